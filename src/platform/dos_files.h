@@ -1,0 +1,45 @@
+#pragma once
+// DOS file services as the run-time library offers them. Every call tests its result at once and
+// ends the program with a run-time error on failure, except DosOpen, the unchecked form that the
+// existence tests use.
+#include <cstdint>
+#include <source_location>
+#include <span>
+#include <string>
+#include <string_view>
+
+enum class FileMode : std::uint8_t { ReadOnly, ReadWrite };
+
+struct DosFile {
+  int handle = -1;              // host descriptor; -1 when closed
+  bool standardStream = false;  // the empty name: standard input or output; closing does nothing
+  std::string finalName;        // a created regular file: the name it takes when closed
+  std::string stagingName;      // ... and the file written meanwhile
+  std::uint32_t mode = 0;       // ... and the permission bits it will carry
+};
+
+// Opens an existing file; returns 0 or the DOS error code (2, 3, 4, 5). The empty name opens
+// standard input.
+std::uint16_t DosOpen(DosFile& file, std::string_view name, FileMode mode);
+
+void FileOpen(DosFile& file, std::string_view name, FileMode mode,
+              std::source_location where = std::source_location::current());
+// Creates (truncates) a file. A regular file is written beside the old one and replaces it only
+// when closed, so a failure part-way leaves the old contents intact. The empty name is standard
+// output.
+void FileCreate(DosFile& file, std::string_view name,
+                std::source_location where = std::source_location::current());
+// Exact transfers: fewer bytes than asked is run-time error 100 (read) or 101 (write).
+void FileRead(DosFile& file, std::span<std::uint8_t> bytes,
+              std::source_location where = std::source_location::current());
+void FileWrite(DosFile& file, std::span<const std::uint8_t> bytes,
+               std::source_location where = std::source_location::current());
+void FileClose(DosFile& file, std::source_location where = std::source_location::current());
+std::uint32_t FileSize(DosFile& file, std::source_location where = std::source_location::current());
+std::uint32_t FilePosition(DosFile& file,
+                           std::source_location where = std::source_location::current());
+
+// Where a support file of the program ("gui.fnt", "narrow.vsp") is found: the current directory,
+// else the folder of the executable, else the installed data folder. Returns the name unchanged
+// when none has it, so the open reports the file as missing.
+std::string SupportFilePath(std::string_view name);

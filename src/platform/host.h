@@ -1,0 +1,37 @@
+#pragma once
+// The machine under the platform services: an SDL window (the product) or the headless machine
+// (tests and automation). Exactly one is active.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "interrupts.h"
+
+class HostMachine {
+public:
+  virtual ~HostMachine() = default;
+
+  // After every BIOS mode set (display memory and DAC already changed).
+  virtual void VideoModeChanged(std::uint8_t mode) = 0;
+  // The retrace clock, in microseconds since program start.
+  virtual std::int64_t Now_us() = 0;
+  // Waits until the clock reads at least time_us (sleeps, or moves a virtual clock on).
+  virtual void WaitUntil(std::int64_t time_us) = 0;
+  // A wait for the vertical retrace has reached its start: the display is shown now.
+  virtual void RetraceStarted() = 0;
+  // A retrace wait begins (the program has finished drawing its pass).
+  virtual void RetraceWaitBegins() {}
+  // Interrupt 0x33.
+  virtual void MouseDriver(Registers& registers) = 0;
+  // The run-time library's delay.
+  virtual void Delay(std::uint16_t milliseconds) = 0;
+  // The desktop asked the program to end (window closed, SIGINT, SIGTERM).
+  virtual bool QuitRequested() { return false; }
+};
+
+HostMachine& Host();
+void SetHost(HostMachine* host);  // nullptr: back to the built-in headless machine
+
+// Each executable links one implementation: it takes the host's own options from the command
+// line, installs its host, and returns the program's parameters.
+std::vector<std::string> StartHost(int argc, char** argv);
