@@ -104,6 +104,8 @@ const std::vector<DrawCase> DrawCases = {
      RectPoints(5, 15, 10, 20)},
     {"FillBarWholeSurface", [](Surface s) { FillBar(-5, -5, 400, 300, Ink, s); },
      RectPoints(0, 0, 319, 199)},
+    {"FillBarFullRows", [](Surface s) { FillBar(400, 12, -5, 10, Ink, s); },
+     RectPoints(0, 10, 319, 12)},
     {"FillBarClippedLeftAndBottom", [](Surface s) { FillBar(-4, 197, 1, 260, Ink, s); },
      RectPoints(0, 197, 1, 199)},
     {"FillBarOffEachEdge",
