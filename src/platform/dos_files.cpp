@@ -11,17 +11,20 @@
 #include <utility>
 #include <vector>
 
+#include "file_calls.h"
+#include "open_files.h"
 #include "runtime_error.h"
-#include "staged_files.h"
 
 namespace {
 
-struct StagedFile {
+namespace calls = host_file_calls;
+
+struct OpenFile {
   int handle;
-  std::string name;
+  std::string stagingName;  // a created file still being written beside its target
 };
-// Files created beside their targets and not closed yet; a run-time error removes them.
-std::vector<StagedFile> openStagedFiles;
+// The handle table: every file opened or created and not closed yet.
+std::vector<OpenFile> openFiles;
 
 std::string FolderOf(const std::string& name) {
   const auto slash = name.find_last_of('/');
@@ -51,8 +54,8 @@ std::uint16_t DosErrorFor(int error, const std::string& name) {
   }
 }
 
-void ForgetStaged(int handle) {
-  std::erase_if(openStagedFiles, [handle](const StagedFile& f) { return f.handle == handle; });
+void Forget(int handle) {
+  std::erase_if(openFiles, [handle](const OpenFile& f) { return f.handle == handle; });
 }
 
 void MarkClosed(DosFile& file) { file = DosFile{}; }
@@ -61,8 +64,8 @@ void MarkClosed(DosFile& file) { file = DosFile{}; }
 void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  calls::Sync(fd);
+  calls::Close(fd);
 }
 
 std::uint32_t CurrentUmask() {
@@ -73,12 +76,12 @@ std::uint32_t CurrentUmask() {
 
 }  // namespace
 
-void DiscardStagedFiles() {
-  for (const StagedFile& f : openStagedFiles) {
-    ::close(f.handle);
-    ::unlink(f.name.c_str());
+void CloseFilesAtProgramEnd() {
+  for (const OpenFile& f : openFiles) {
+    calls::Close(f.handle);
+    if (!f.stagingName.empty()) ::unlink(f.stagingName.c_str());
   }
-  openStagedFiles.clear();
+  openFiles.clear();
 }
 
 std::uint16_t DosOpen(DosFile& file, std::string_view name, FileMode mode) {
@@ -95,9 +98,10 @@ std::uint16_t DosOpen(DosFile& file, std::string_view name, FileMode mode) {
   // A read-only open of a folder succeeds on the host; DOS refuses it.
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
+    calls::Close(fd);
     return FileAccessDenied;
   }
+  openFiles.push_back({fd, {}});
   file.handle = fd;
   return 0;
 }
@@ -120,6 +124,7 @@ void FileCreate(DosFile& file, std::string_view name, CodeLocation where) {
     // Devices and the like are written directly, never replaced.
     const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) RunError(DosErrorFor(errno, target), where);
+    openFiles.push_back({fd, {}});
     file.handle = fd;
     return;
   }
@@ -128,7 +133,7 @@ void FileCreate(DosFile& file, std::string_view name, CodeLocation where) {
     // A file the user may not write is not replaced either.
     const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (probe < 0) RunError(DosErrorFor(errno, target), where);
-    ::close(probe);
+    calls::Close(probe);
     // Through a symbolic link the save replaces the file it points to, not the link.
     if (char* resolved = ::realpath(target.c_str(), nullptr)) {
       target = resolved;
@@ -137,10 +142,10 @@ void FileCreate(DosFile& file, std::string_view name, CodeLocation where) {
     permissions = info.st_mode & 07777;
   }
   std::string staging = target + ".save-XXXXXX";
-  const int fd = ::mkstemp(staging.data());
+  const int fd = calls::CreateUnique(staging.data());
   if (fd < 0) RunError(DosErrorFor(errno, target), where);
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  openStagedFiles.push_back({fd, staging});
+  openFiles.push_back({fd, staging});
   file.handle = fd;
   file.finalName = std::move(target);
   file.stagingName = std::move(staging);
@@ -160,7 +165,7 @@ void FileRead(DosFile& file, std::span<std::uint8_t> bytes, CodeLocation where) 
 void FileWrite(DosFile& file, std::span<const std::uint8_t> bytes, CodeLocation where) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t put = ::write(file.handle, bytes.data() + done, bytes.size() - done);
+    const ssize_t put = calls::Write(file.handle, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) RunError(DiskWriteError, where);
     done += static_cast<std::size_t>(put);
@@ -172,24 +177,26 @@ void FileClose(DosFile& file, CodeLocation where) {
     MarkClosed(file);
     return;
   }
+  Forget(file.handle);
   if (file.stagingName.empty()) {
-    const int result = ::close(file.handle);
+    const int result = calls::Close(file.handle);
     const int error = errno;
     MarkClosed(file);
     if (result != 0 && error != EINTR) RunError(DiskWriteError, where);
     return;
   }
-  // Staged: on any failure the run-time error removes the staging file and the target stays.
-  if (::fchmod(file.handle, static_cast<mode_t>(file.mode)) != 0 || ::fsync(file.handle) != 0) {
-    RunError(DiskWriteError, where);
-  }
-  const int handle = file.handle;
-  ForgetStaged(handle);
-  if (::close(handle) != 0) {
+  // Staged: on any failure the staging file is removed and the target stays as it was.
+  if (calls::SetMode(file.handle, static_cast<mode_t>(file.mode)) != 0 ||
+      calls::Sync(file.handle) != 0) {
+    calls::Close(file.handle);
     ::unlink(file.stagingName.c_str());
     RunError(DiskWriteError, where);
   }
-  if (::rename(file.stagingName.c_str(), file.finalName.c_str()) != 0) {
+  if (calls::Close(file.handle) != 0) {
+    ::unlink(file.stagingName.c_str());
+    RunError(DiskWriteError, where);
+  }
+  if (calls::Rename(file.stagingName.c_str(), file.finalName.c_str()) != 0) {
     const int error = errno;
     ::unlink(file.stagingName.c_str());
     RunError(DosErrorFor(error, file.finalName), where);

@@ -8,7 +8,7 @@
 #include <new>
 #include <string_view>
 
-#include "staged_files.h"
+#include "open_files.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void HeapExhausted() { RunError(HeapOverflow); }
 }  // namespace
 
 void RunError(std::uint16_t code, CodeLocation where) {
-  DiscardStagedFiles();
+  CloseFilesAtProgramEnd();
   if (exitHook != nullptr) exitHook(code, code);
   char report[48];
   const int length = std::snprintf(report, sizeof report, "Runtime error %03u at %04X:%04X.\n",
@@ -52,6 +52,7 @@ void RunError(std::uint16_t code, CodeLocation where) {
 }
 
 void Halt(int status) {
+  CloseFilesAtProgramEnd();
   if (exitHook != nullptr) exitHook(status, 0);
   std::exit(status);
 }
