@@ -52,7 +52,7 @@ void OpenPictureSet(DosFile& file) {
 
 // The pixel bytes a record holds: the product's low 16 bits, as the file format counts them.
 std::uint16_t PixelBytes(std::uint16_t width, std::uint16_t height) {
-  return static_cast<std::uint16_t>(width * height);
+  return static_cast<std::uint16_t>(std::uint32_t{width} * height);
 }
 
 // The block's allocation as the format defines it: 16-bit size raised to a multiple of 16. It is
