@@ -4,6 +4,9 @@
 
 #include <set>
 
+#include "platform/host.h"
+#include "platform/video.h"
+
 namespace {
 
 // Decodes one UTF-8 sequence of up to three bytes; returns 0 for anything malformed.
@@ -54,6 +57,32 @@ TEST(Console, LinesGoToTheirStreamConverted) {
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(output, "    \u25A0 usage\n");
   EXPECT_EQ(errors, "No pictures found.\n");
+}
+
+// Records the mode sets the BIOS reports.
+class ModeSetRecorder final : public HostMachine {
+public:
+  void VideoModeChanged(std::uint8_t mode) override { modes.push_back(mode); }
+  std::int64_t Now_us() override { return 0; }
+  void WaitUntil(std::int64_t) override {}
+  void RetraceStarted() override {}
+  void MouseDriver(Registers&) override {}
+  void Delay(std::uint16_t) override {}
+  std::vector<std::uint8_t> modes;
+};
+
+TEST(Console, StartUpLeavesOrPutsTheDisplayInTextMode) {
+  const std::vector<std::pair<std::uint8_t, std::vector<std::uint8_t>>> cases = {
+      {TextMode3, {}}, {GraphicsMode13h, {TextMode3}}};
+  for (const auto& [startMode, expectedModeSets] : cases) {
+    BiosSetVideoMode(startMode);
+    ModeSetRecorder recorder;
+    SetHost(&recorder);
+    CrtInit();
+    SetHost(nullptr);
+    EXPECT_EQ(recorder.modes, expectedModeSets) << int(startMode);
+    EXPECT_EQ(CurrentVideoMode(), TextMode3);
+  }
 }
 
 }  // namespace
