@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
 #include <random>
 
 #include "driver/start_up.h"
@@ -244,6 +245,28 @@ TEST_F(PictureSetTest, SaveWritesTheEditedAttributes) {
   file.records[1].speed = 77;
   file.records[1].extra = 0x5A;
   EXPECT_EQ(ReadBytes(PictureSetName), QepBytes(file));
+}
+
+TEST_F(PictureSetTest, NamesLongerThan255CharactersAreUsedWhole) {
+  const std::filesystem::path nested = folder.path() / std::string(200, 'a');
+  std::filesystem::create_directory(nested);
+  PictureSetName = (nested / (std::string(200, 'b') + ".qep")).string();
+  WriteBytes(PictureSetName, QepBytes(TwoPictures()));
+  ProbeAndLoad();
+  EXPECT_EQ(PictureCount, 2);
+}
+
+TEST_F(PictureSetTest, TablesCoverTheProbedCountWhenTheFileShrinksBeforeTheLoad) {
+  WriteBytes(PictureSetName, QepBytes(TwoPictures()));
+  PictureCount = ReadPictureCount();
+  QepFile shorter;
+  shorter.records = {PatternRecord(3, 3, 1)};
+  WriteBytes(PictureSetName, QepBytes(shorter));
+  LoadPictureSet();
+  ASSERT_EQ(PictureTable.size(), 2u);
+  ASSERT_EQ(FrameTable.size(), 2u);
+  EXPECT_EQ(PictureTable[1].width, 0);
+  EXPECT_EQ(PictureTable[1].block.size(), 16u);
 }
 
 using PictureSetDeathTest = PictureSetTest;
