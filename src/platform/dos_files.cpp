@@ -54,8 +54,9 @@ std::uint16_t DosErrorFor(int error, const std::string& name) {
   }
 }
 
-void Forget(int handle) {
-  std::erase_if(openFiles, [handle](const OpenFile& f) { return f.handle == handle; });
+// False when the handle is not in the table, as after the end of the program has closed it.
+bool Forget(int handle) {
+  return std::erase_if(openFiles, [handle](const OpenFile& f) { return f.handle == handle; }) > 0;
 }
 
 void MarkClosed(DosFile& file) { file = DosFile{}; }
@@ -173,11 +174,11 @@ void FileWrite(DosFile& file, std::span<const std::uint8_t> bytes, CodeLocation 
 }
 
 void FileClose(DosFile& file, CodeLocation where) {
-  if (file.standardStream || file.handle < 0) {
+  // An exit hook lets the program go on past its end; the files it had open are closed by then.
+  if (file.standardStream || file.handle < 0 || !Forget(file.handle)) {
     MarkClosed(file);
     return;
   }
-  Forget(file.handle);
   if (file.stagingName.empty()) {
     const int result = calls::Close(file.handle);
     const int error = errno;

@@ -21,12 +21,15 @@ std::uint16_t ReadWord(DosFile& file) {
 
 // The image's size is added to signed 16-bit screen coordinates, and each buffer is one heap
 // block of at most 65,535 bytes; a file past those limits cannot be shown and ends the program as
-// a failed allocation would.
-constexpr std::uint32_t MaxPointerSide = 32767;
+// a failed allocation would. The far corner of the saved area must stay a 16-bit coordinate from
+// every point of the screen: were it to wrap, nothing would be saved there, and the erase would
+// put back stale bytes.
+constexpr std::uint32_t MaxPointerWidth = 32767 - 319;
+constexpr std::uint32_t MaxPointerHeight = 32767 - 199;
 constexpr std::uint32_t MaxPointerBlock = 65535;
 
 bool FitsLimits(std::uint32_t width, std::uint32_t height) {
-  return width <= MaxPointerSide && height <= MaxPointerSide &&
+  return width <= MaxPointerWidth && height <= MaxPointerHeight &&
          (width + 1) * (height + 1) <= MaxPointerBlock;
 }
 

@@ -121,6 +121,9 @@ TEST_F(PointerFileTest, FileFailuresAreRuntimeErrors) {
   // Each buffer is one block of at most 65,535 bytes; 256 x 256 needs 257 x 257 for the area.
   const TempFile tooLarge(std::vector<std::uint8_t>{0, 1, 0, 1});
   const TempFile tooWide(std::vector<std::uint8_t>{0, 0x80, 0, 0});
+  // From column 319 or row 199 the far corner of the saved area would pass 32767.
+  const TempFile widerThanTheCoordinates(std::vector<std::uint8_t>{0xC1, 0x7E, 0, 0});
+  const TempFile tallerThanTheCoordinates(std::vector<std::uint8_t>{0, 0, 0x39, 0x7F});
   const struct {
     std::string name;
     std::uint16_t code;
@@ -128,7 +131,9 @@ TEST_F(PointerFileTest, FileFailuresAreRuntimeErrors) {
                {shortHeader.path(), 100},
                {shortPixels.path(), 100},
                {tooLarge.path(), 203},
-               {tooWide.path(), 203}};
+               {tooWide.path(), 203},
+               {widerThanTheCoordinates.path(), 203},
+               {tallerThanTheCoordinates.path(), 203}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     try {
@@ -136,6 +141,28 @@ TEST_F(PointerFileTest, FileFailuresAreRuntimeErrors) {
       ADD_FAILURE() << "the load returned";
     } catch (const ProgramExit& exit) {
       EXPECT_EQ(exit.runtimeErrorCode, c.code);
+    }
+  }
+}
+
+TEST_F(PointerFileTest, TheLargestImagesStillEraseCleanlyAtTheScreensEdges) {
+  const struct {
+    std::uint16_t width, height;
+  } sizes[] = {{32448, 0}, {32448, 1}, {0, 32568}, {1, 32568}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(size.width),
+                                    static_cast<std::uint8_t>(size.width >> 8),
+                                    static_cast<std::uint8_t>(size.height),
+                                    static_cast<std::uint8_t>(size.height >> 8)};
+    bytes.resize(4 + std::size_t{size.width} * size.height, 0);
+    const TempFile file(bytes);
+    LoadPointer(file.path());
+    for (const auto& [x, y] : {std::pair<std::int16_t, std::int16_t>{319, 0}, {0, 199}, {319, 199}}) {
+      MoveMouse(x, y);
+      DrawPointer();
+      ErasePointer();
+      EXPECT_EQ(VideoMemory(), before) << "at (" << x << ", " << y << ")";
     }
   }
 }

@@ -1,0 +1,20 @@
+# Fuzz targets, built when QEP_FUZZ is on: each fuzz/NAME_fuzz.cpp is an executable NAME_fuzz with
+# the seed corpus fuzz/corpus/NAME. scripts/run-fuzz runs them.
+if(NOT QEP_FUZZ OR NOT TARGET qep_program)
+  return()
+endif()
+
+add_library(qep_fuzz_support STATIC fuzz/fuzz_support.cpp support/temp_folder.cpp)
+target_include_directories(qep_fuzz_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(qep_fuzz_support PUBLIC qep_program qep_platform)
+
+# All of them, for a build of the fuzz targets alone (cmake --build DIR --target qep_fuzz_targets).
+add_custom_target(qep_fuzz_targets)
+file(GLOB fuzz_sources CONFIGURE_DEPENDS fuzz/*_fuzz.cpp)
+foreach(source IN LISTS fuzz_sources)
+  get_filename_component(name ${source} NAME_WE)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE qep_fuzz_support)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(qep_fuzz_targets ${name})
+endforeach()
