@@ -1,0 +1,30 @@
+#pragma once
+// Control of the failing host file calls that this test executable links in place of the real
+// ones. Unarmed, every call does what the real one does.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+enum class FileCall : std::uint8_t { Write, Sync, SetMode, Close, Rename, CreateUnique };
+inline constexpr std::array<FileCall, 6> AllFileCalls = {FileCall::Write,  FileCall::Sync,
+                                                         FileCall::SetMode, FileCall::Close,
+                                                         FileCall::Rename, FileCall::CreateUnique};
+std::string_view NameOf(FileCall call);
+
+enum class FaultKind : std::uint8_t {
+  Fails,         // the call fails (ENOSPC for a write or a create, EIO otherwise)
+  DiskFillsUp,   // a write: it writes part of what it was asked, and every later write fails
+};
+
+// Clears the counts and the fault; every write passes at most maxWrite bytes, a short write that
+// the caller must continue.
+void ResetFileCalls(std::size_t maxWrite = SIZE_MAX);
+// The occurrence-th call of its kind (from 1, counted since the reset) fails.
+void ArmFault(FileCall call, int occurrence, FaultKind kind = FaultKind::Fails);
+
+int CallsMade(FileCall call);
+bool FaultInjected();
+// Whether the failed call carried the saved data: a write, the create, the rename, or a flush,
+// mode change or close of the created file.
+bool FaultHitTheSavedData();
