@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "driver/start_up.h"
+#include "pictures/set_file_format.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/runtime_error.h"
@@ -14,9 +15,6 @@ std::vector<Picture> PictureTable;
 std::vector<FrameInfo> FrameTable;
 
 namespace {
-
-constexpr std::string_view CurrentMagic = "QEPv4";
-constexpr std::string_view OlderMagic = "QEPv3";
 
 std::uint8_t ReadByte(DosFile& file) {
   std::uint8_t value = 0;
@@ -41,29 +39,23 @@ void WriteWord(DosFile& file, std::uint16_t value) {
 // Opens the set and checks its magic; a wrong one ends the program.
 void OpenPictureSet(DosFile& file) {
   FileOpen(file, PictureSetName, FileMode::ReadOnly);
-  std::array<std::uint8_t, 5> magic{};
+  std::array<std::uint8_t, QepMagicBytes> magic{};
   FileRead(file, magic);
-  const std::string_view text(reinterpret_cast<const char*>(magic.data()), magic.size());
-  if (text != CurrentMagic && text != OlderMagic) {
+  if (!IsQepMagic({reinterpret_cast<const char*>(magic.data()), magic.size()})) {
     ConsoleWriteLine("Not a valid QEP file, or wrong version.", ConsoleStream::Error);
     Halt(1);
   }
-}
-
-// The pixel bytes a record holds: the product's low 16 bits, as the file format counts them.
-std::uint16_t PixelBytes(std::uint16_t width, std::uint16_t height) {
-  return static_cast<std::uint16_t>(width * height);
 }
 
 // The block's allocation as the format defines it: 16-bit size raised to a multiple of 16. It is
 // grown where that is too small for the record's pixels (a 16-bit size that wrapped) or for what
 // the blit draws from the dimension bytes (pictures wider or taller than 255).
 std::size_t BlockSize(std::uint16_t width, std::uint16_t height) {
-  auto size = static_cast<std::uint16_t>(PixelBytes(width, height) + 2);
+  auto size = static_cast<std::uint16_t>(QepPixelCount(width, height) + 2);
   if (size % 16 != 0) size = static_cast<std::uint16_t>(size + 16);
   size = static_cast<std::uint16_t>(size & ~0xF);
   const std::size_t drawn = std::size_t{width % 256u} * (height % 256u);
-  return std::max<std::size_t>({size, std::size_t{PixelBytes(width, height)} + 2, drawn + 2});
+  return std::max<std::size_t>({size, std::size_t{QepPixelCount(width, height)} + 2, drawn + 2});
 }
 
 }  // namespace
@@ -100,7 +92,8 @@ void LoadPictureSet() {
     picture.block.assign(BlockSize(picture.width, picture.height), 0);
     picture.block[0] = static_cast<std::uint8_t>(picture.width);
     picture.block[1] = static_cast<std::uint8_t>(picture.height);
-    FileRead(file, std::span(picture.block).subspan(2, PixelBytes(picture.width, picture.height)));
+    FileRead(file,
+             std::span(picture.block).subspan(2, QepPixelCount(picture.width, picture.height)));
   }
   FileClose(file);
 }
@@ -108,8 +101,8 @@ void LoadPictureSet() {
 void SavePictureSet() {
   DosFile file;
   FileCreate(file, PictureSetName);
-  FileWrite(file, std::span(reinterpret_cast<const std::uint8_t*>(CurrentMagic.data()),
-                            CurrentMagic.size()));
+  FileWrite(file, std::span(reinterpret_cast<const std::uint8_t*>(QepMagicV4.data()),
+                            QepMagicV4.size()));
   WriteWord(file, PictureCount);
   FileWrite(file, HeaderExtra);
   for (std::uint16_t p = 0; p < PictureCount; ++p) {
@@ -121,7 +114,7 @@ void SavePictureSet() {
     WriteByte(file, frame.Speed);
     WriteByte(file, frame.Extra);
     FileWrite(file,
-              std::span(picture.block).subspan(2, PixelBytes(picture.width, picture.height)));
+              std::span(picture.block).subspan(2, QepPixelCount(picture.width, picture.height)));
   }
   FileClose(file);
 }
