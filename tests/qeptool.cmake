@@ -8,6 +8,7 @@ add_executable(qeptool_process_tests ${qeptool_test_sources})
 find_package(GIF REQUIRED)
 find_package(PNG REQUIRED)
 target_link_libraries(qeptool_process_tests PRIVATE GTest::gtest_main PNG::PNG GIF::GIF)
-target_compile_definitions(qeptool_process_tests PRIVATE QEPTOOL_PATH="$<TARGET_FILE:qeptool>")
+target_compile_definitions(qeptool_process_tests PRIVATE QEPTOOL_PATH="$<TARGET_FILE:qeptool>"
+                           QEPTOOL_VERSION="${PROJECT_VERSION}")
 add_dependencies(qeptool_process_tests qeptool)
 gtest_discover_tests(qeptool_process_tests DISCOVERY_MODE PRE_TEST)
