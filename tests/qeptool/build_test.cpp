@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "wide.png is 256 x 1, beyond the largest picture, 255 x 255"},
         BadBuild{"LinkBeyondTheCount", "ok.png next=2", "next=2 is beyond the last picture 1"},
         BadBuild{"Malformed", "ok.png speed=fast", "speed= needs a number from 0 to 255"}),
-    [](const testing::TestParamInfo<BadBuild>& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Build, KeepsIndicesLinksAndHeaderExtraAndLeavesTheOldSetOnFailure) {
   ScratchFolder folder;

@@ -55,9 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   1},
         CheckCase{"TruncatedRecord",
+                  Cut(Good, 33),
+                  {"error: picture 1: truncated record at byte 33: the record at byte 24 needs "
+                   "11 bytes"},
+                  1,
+                  1},
+        CheckCase{"TruncatedRecordHeader",
                   Cut(Good, 30),
                   {"error: picture 1: truncated record at byte 30: the record at byte 24 needs "
-                   "11 bytes"},
+                   "at least 7 bytes"},
                   1,
                   1},
         CheckCase{"CountZero",
@@ -82,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "drops them"},
                   0,
                   1}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Check, AMissingSetIsAFailure) {
   ScratchFolder folder;

@@ -64,8 +64,8 @@ TEST(ExportGif, ALongChainKeepsItsTotalTimeAndLoopsForever) {
   const Gif gif = ReadGif(folder / "run.gif");
   EXPECT_TRUE(gif.loopsForever);
   ASSERT_EQ(gif.delays_cs.size(), 150u);
-  // 150 ticks of 14268 us are 213.02 hundredths; each frame ends within half a hundredth of that.
-  EXPECT_EQ(std::accumulate(gif.delays_cs.begin(), gif.delays_cs.end(), 0), 213);
+  // 150 ticks of 14268 us are 214.02 hundredths; each frame ends within half a hundredth of that.
+  EXPECT_EQ(std::accumulate(gif.delays_cs.begin(), gif.delays_cs.end(), 0), 214);
   int end_cs = 0;
   for (std::size_t i = 0; i < gif.delays_cs.size(); ++i) {
     end_cs += gif.delays_cs[i];

@@ -30,6 +30,7 @@ TEST(Set, ChangesOnlyThePicturesInTheRange) {
 }
 
 struct SetRefusal {
+  const char* name;
   std::vector<std::string> arguments;
   const char* message;
 };
@@ -52,12 +53,18 @@ TEST_P(SetRefuses, WrongUsageAndLeavesTheSetAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetRefuses,
     testing::Values(
-        SetRefusal{{"all", "--next", "5"}, "--next must be a number from 0 to 4, not \"5\""},
-        SetRefusal{{"2-5", "--speed", "1"}, "POS must be a number from 0 to 4, not \"5\""},
-        SetRefusal{{"3-1", "--speed", "1"}, "POS 3-1 runs backwards"},
-        SetRefusal{{"all", "--speed", "256"},
+        SetRefusal{"LinkBeyondTheCount",
+                   {"all", "--next", "5"},
+                   "--next must be a number from 0 to 4, not \"5\""},
+        SetRefusal{"RangeBeyondTheCount",
+                   {"2-5", "--speed", "1"},
+                   "POS must be a number from 0 to 4, not \"5\""},
+        SetRefusal{"RangeBackwards", {"3-1", "--speed", "1"}, "POS 3-1 runs backwards"},
+        SetRefusal{"SpeedAbove255",
+                   {"all", "--speed", "256"},
                    "--speed must be a number from 0 to 255, not \"256\""},
-        SetRefusal{{"all"}, "nothing to set: give --speed, --next or --extra"}));
+        SetRefusal{"NothingToSet", {"all"}, "nothing to set: give --speed, --next or --extra"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Set, AFailedSaveLeavesTheOldFileIntact) {
   ScratchFolder folder;

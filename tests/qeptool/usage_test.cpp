@@ -26,6 +26,7 @@ TEST(Usage, VersionIsTheProjectVersion) {
 }
 
 struct WrongUsage {
+  const char* name;
   std::vector<std::string> arguments;
   const char* message;
 };
@@ -43,14 +44,19 @@ TEST_P(Usage, IsStatusTwoWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Usage,
-    testing::Values(
-        WrongUsage{{}, "no command given"}, WrongUsage{{"draw"}, "unknown command draw"},
-        WrongUsage{{"info"}, "missing SET"},
-        WrongUsage{{"info", "a", "b"}, "unexpected argument b"},
-        WrongUsage{{"info", "a", "--jsn"}, "unknown option --jsn"},
-        WrongUsage{{"export", "a", "--from"}, "--from needs a value"},
-        WrongUsage{{"export", "a"}, "give one of -o OUT.gif, --png DIR, --sheet OUT.png"},
-        WrongUsage{{"build", "m.txt"}, "missing -o SET"},
-        WrongUsage{{"palette", "a.col", "b.png"}, "a PNG palette can be read, not written"}));
+    testing::Values(SetRefusal{"NoCommand", {}, "no command given"},
+                    SetRefusal{"UnknownCommand", {"draw"}, "unknown command draw"},
+                    SetRefusal{"MissingSet", {"info"}, "missing SET"},
+                    SetRefusal{"ExtraArgument", {"info", "a", "b"}, "unexpected argument b"},
+                    SetRefusal{"UnknownOption", {"info", "a", "--jsn"}, "unknown option --jsn"},
+                    SetRefusal{"MissingValue", {"export", "a", "--from"}, "--from needs a value"},
+                    SetRefusal{"NoExportForm",
+                               {"export", "a"},
+                               "give one of -o OUT.gif, --png DIR, --sheet OUT.png"},
+                    SetRefusal{"BuildWithoutOutput", {"build", "m.txt"}, "missing -o SET"},
+                    SetRefusal{"PngPaletteOutput",
+                               {"palette", "a.col", "b.png"},
+                               "a PNG palette can be read, not written"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -73,7 +73,8 @@ SetScan ScanSetFile(std::span<const std::uint8_t> bytes) {
   for (std::uint16_t p = 0; p < scan.count; ++p) {
     const std::string picture = "picture " + std::to_string(p) + ": ";
     std::size_t length = QepRecordHeaderBytes;
-    if (size - offset >= QepRecordHeaderBytes) {
+    const bool headerComplete = size - offset >= QepRecordHeaderBytes;
+    if (headerComplete) {
       const std::uint16_t width = Word(bytes, offset);
       const std::uint16_t height = Word(bytes, offset + 2);
       length += QepPixelCount(width, height);
@@ -87,9 +88,11 @@ SetScan ScanSetFile(std::span<const std::uint8_t> bytes) {
       }
     }
     if (size - offset < length) {
+      // Without its whole header the record's length is known only to be at least that.
       Add(scan, Severity::Error, true,
           picture + "truncated record at byte " + std::to_string(size) + ": the record at byte " +
-              std::to_string(offset) + " needs " + std::to_string(length) + " bytes");
+              std::to_string(offset) + " needs " + (headerComplete ? "" : "at least ") +
+              std::to_string(length) + " bytes");
       break;
     }
     links.push_back({p, bytes[offset + 4]});

@@ -59,6 +59,7 @@ TEST(Manifest, FormattedManifestReadsBackTheSame) {
 }
 
 struct BadManifest {
+  const char* name;
   const char* text;
   const char* message;  // the whole message, file and line first
 };
@@ -78,24 +79,31 @@ TEST_P(ManifestErrors, NameTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ManifestErrors,
     testing::Values(
-        BadManifest{"a.png\nb.png next=2\n", "m.txt:2: next=2 is beyond the last picture 1"},
-        BadManifest{"a.png speed=256\n", "m.txt:1: speed= needs a number from 0 to 255"},
-        BadManifest{"a.png speed=-1\n", "m.txt:1: speed= needs a number from 0 to 255"},
-        BadManifest{"a.png speed=\n", "m.txt:1: speed= needs a number from 0 to 255"},
-        BadManifest{"a.png next=1 next=0\nb.png\n", "m.txt:1: next= given twice"},
-        BadManifest{"a.png sped=1\n",
-                    "m.txt:1: unknown setting \"sped=1\" (expected next=, speed=, extra=)"},
-        BadManifest{"a.png width=4\n",
-                    "m.txt:1: unknown setting \"width=4\" (expected next=, speed=, extra=)"},
-        BadManifest{"a.png 3\n", "m.txt:1: unknown setting \"3\" (expected next=, speed=, extra=)"},
-        BadManifest{"- width=2 height=2\n",
-                    "m.txt:1: a picture with pixels needs a PNG file, not \"-\""},
-        BadManifest{"a.png\nheader-extra=0102\n",
-                    "m.txt:2: header-extra= needs exactly 8 hexadecimal digits"},
-        BadManifest{"header-extra=0102030g\na.png\n",
-                    "m.txt:1: header-extra= needs exactly 8 hexadecimal digits"},
-        BadManifest{"header-extra=01020304\nheader-extra=01020304\na.png\n",
-                    "m.txt:2: header-extra= given twice"},
-        BadManifest{"# nothing\n\nheader-extra=01020304\n", "m.txt: lists no pictures"}));
+        SetRefusal{"LinkBeyondTheCount", "a.png\nb.png next=2\n",
+                   "m.txt:2: next=2 is beyond the last picture 1"},
+        SetRefusal{"NumberAbove255", "a.png speed=256\n",
+                   "m.txt:1: speed= needs a number from 0 to 255"},
+        SetRefusal{"NegativeNumber", "a.png speed=-1\n",
+                   "m.txt:1: speed= needs a number from 0 to 255"},
+        SetRefusal{"MissingNumber", "a.png speed=\n",
+                   "m.txt:1: speed= needs a number from 0 to 255"},
+        SetRefusal{"KeyTwice", "a.png next=1 next=0\nb.png\n", "m.txt:1: next= given twice"},
+        SetRefusal{"UnknownKey", "a.png sped=1\n",
+                   "m.txt:1: unknown setting \"sped=1\" (expected next=, speed=, extra=)"},
+        SetRefusal{"SizeWithAFile", "a.png width=4\n",
+                   "m.txt:1: unknown setting \"width=4\" (expected next=, speed=, extra=)"},
+        SetRefusal{"WordWithoutKey", "a.png 3\n",
+                   "m.txt:1: unknown setting \"3\" (expected next=, speed=, extra=)"},
+        SetRefusal{"NoPixelsWithASize", "- width=2 height=2\n",
+                   "m.txt:1: a picture with pixels needs a PNG file, not \"-\""},
+        SetRefusal{"ShortHeaderExtra", "a.png\nheader-extra=0102\n",
+                   "m.txt:2: header-extra= needs exactly 8 hexadecimal digits"},
+        SetRefusal{"HeaderExtraNotHex", "header-extra=0102030g\na.png\n",
+                   "m.txt:1: header-extra= needs exactly 8 hexadecimal digits"},
+        SetRefusal{"HeaderExtraTwice", "header-extra=01020304\nheader-extra=01020304\na.png\n",
+                   "m.txt:2: header-extra= given twice"},
+        SetRefusal{"NoPictures", "# nothing\n\nheader-extra=01020304\n",
+                   "m.txt: lists no pictures"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

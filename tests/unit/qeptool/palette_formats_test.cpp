@@ -49,6 +49,7 @@ TEST(PaletteText, GimpFileSkipsItsHeaderLinesAndLeavesUnlistedEntriesBlack) {
 }
 
 struct BadPalette {
+  const char* name;
   bool jasc;
   const char* text;
   const char* message;
@@ -69,16 +70,19 @@ TEST_P(PaletteTextErrors, NameTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaletteTextErrors,
     testing::Values(
-        BadPalette{false, "GIMP Palette\n1 2\n", "p:2: expected red, green and blue from 0 to 255"},
-        BadPalette{false, "GIMP Palette\n1 2 256\n",
+        SetRefusal{"GimpTwoComponents", false, "GIMP Palette\n1 2\n",
                    "p:2: expected red, green and blue from 0 to 255"},
-        BadPalette{false, "GIMP palette\n", "p:1: expected \"GIMP Palette\""},
-        BadPalette{true, "JASC-PAL\n0100\n2\n1 2 3\n",
+        SetRefusal{"GimpAbove255", false, "GIMP Palette\n1 2 256\n",
+                   "p:2: expected red, green and blue from 0 to 255"},
+        SetRefusal{"GimpHeader", false, "GIMP palette\n", "p:1: expected \"GIMP Palette\""},
+        SetRefusal{"JascTooFewColours", true, "JASC-PAL\n0100\n2\n1 2 3\n",
                    "p:5: expected red, green and blue from 0 to 255"},
-        BadPalette{true, "JASC-PAL\n0100\n1\n1 2 3 4\n", "p:4: expected only red, green and blue"},
-        BadPalette{true, "JASC-PAL\n0100\n257\n",
+        SetRefusal{"JascFourComponents", true, "JASC-PAL\n0100\n1\n1 2 3 4\n",
+                   "p:4: expected only red, green and blue"},
+        SetRefusal{"JascCountAbove256", true, "JASC-PAL\n0100\n257\n",
                    "p:3: expected the number of colours, at most 256"},
-        BadPalette{true, "JASC-PAL\n0200\n", "p:2: expected version \"0100\""}));
+        SetRefusal{"JascVersion", true, "JASC-PAL\n0200\n", "p:2: expected version \"0100\""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PaletteFormats, InputByContentOutputByExtension) {
   const auto bytes = [](std::string_view text) {

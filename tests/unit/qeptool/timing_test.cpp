@@ -15,6 +15,7 @@ TEST(Timing, TicksInMillisecondsAtTheRefreshRate) {
 }
 
 struct DelayCase {
+  const char* name;
   std::vector<std::uint32_t> ticks;
   std::vector<std::uint16_t> delays_cs;
 };
@@ -27,9 +28,11 @@ TEST_P(GifDelays, CarryTheRoundingErrorForward) {
 
 // Frame ends at multiples of 14268 us: 1.4268 cs rounds to 1, 2.8536 to 3, 4.2804 to 4, ...
 INSTANTIATE_TEST_SUITE_P(Cases, GifDelays,
-                         testing::Values(DelayCase{{1, 1, 1}, {1, 2, 1}}, DelayCase{{3}, {4}},
-                                         DelayCase{{4, 4, 4}, {6, 5, 6}},
-                                         DelayCase{{7, 0, 7}, {10, 0, 10}}, DelayCase{{}, {}}));
+                         testing::Values(SetRefusal{"OneTickEach", {1, 1, 1}, {1, 2, 1}},
+                                         SetRefusal{"OneFrame", {3}, {4}},
+                                         SetRefusal{"FourTicksEach", {4, 4, 4}, {6, 5, 6}},
+                                         SetRefusal{"NoTicksBetween", {7, 0, 7}, {10, 0, 10}},
+                                         SetRefusal{"NoFrames", {}, {}}));
 
 TEST(GifDelays, ALongChainLastsItsRoundedTotal) {
   const std::vector<std::uint32_t> ticks(1000, 1);
