@@ -70,18 +70,18 @@ TEST_P(PaletteTextErrors, NameTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaletteTextErrors,
     testing::Values(
-        SetRefusal{"GimpTwoComponents", false, "GIMP Palette\n1 2\n",
+        BadPalette{"GimpTwoComponents", false, "GIMP Palette\n1 2\n",
                    "p:2: expected red, green and blue from 0 to 255"},
-        SetRefusal{"GimpAbove255", false, "GIMP Palette\n1 2 256\n",
+        BadPalette{"GimpAbove255", false, "GIMP Palette\n1 2 256\n",
                    "p:2: expected red, green and blue from 0 to 255"},
-        SetRefusal{"GimpHeader", false, "GIMP palette\n", "p:1: expected \"GIMP Palette\""},
-        SetRefusal{"JascTooFewColours", true, "JASC-PAL\n0100\n2\n1 2 3\n",
+        BadPalette{"GimpHeader", false, "GIMP palette\n", "p:1: expected \"GIMP Palette\""},
+        BadPalette{"JascTooFewColours", true, "JASC-PAL\n0100\n2\n1 2 3\n",
                    "p:5: expected red, green and blue from 0 to 255"},
-        SetRefusal{"JascFourComponents", true, "JASC-PAL\n0100\n1\n1 2 3 4\n",
+        BadPalette{"JascFourComponents", true, "JASC-PAL\n0100\n1\n1 2 3 4\n",
                    "p:4: expected only red, green and blue"},
-        SetRefusal{"JascCountAbove256", true, "JASC-PAL\n0100\n257\n",
+        BadPalette{"JascCountAbove256", true, "JASC-PAL\n0100\n257\n",
                    "p:3: expected the number of colours, at most 256"},
-        SetRefusal{"JascVersion", true, "JASC-PAL\n0200\n", "p:2: expected version \"0100\""}),
+        BadPalette{"JascVersion", true, "JASC-PAL\n0200\n", "p:2: expected version \"0100\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PaletteFormats, InputByContentOutputByExtension) {

@@ -28,11 +28,11 @@ TEST_P(GifDelays, CarryTheRoundingErrorForward) {
 
 // Frame ends at multiples of 14268 us: 1.4268 cs rounds to 1, 2.8536 to 3, 4.2804 to 4, ...
 INSTANTIATE_TEST_SUITE_P(Cases, GifDelays,
-                         testing::Values(SetRefusal{"OneTickEach", {1, 1, 1}, {1, 2, 1}},
-                                         SetRefusal{"OneFrame", {3}, {4}},
-                                         SetRefusal{"FourTicksEach", {4, 4, 4}, {6, 5, 6}},
-                                         SetRefusal{"NoTicksBetween", {7, 0, 7}, {10, 0, 10}},
-                                         SetRefusal{"NoFrames", {}, {}}));
+                         testing::Values(DelayCase{"OneTickEach", {1, 1, 1}, {1, 2, 1}},
+                                         DelayCase{"OneFrame", {3}, {4}},
+                                         DelayCase{"FourTicksEach", {4, 4, 4}, {6, 5, 6}},
+                                         DelayCase{"NoTicksBetween", {7, 0, 7}, {10, 0, 10}},
+                                         DelayCase{"NoFrames", {}, {}}));
 
 TEST(GifDelays, ALongChainLastsItsRoundedTotal) {
   const std::vector<std::uint32_t> ticks(1000, 1);
