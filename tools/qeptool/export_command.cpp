@@ -52,7 +52,8 @@ int RunExport(std::span<const std::string> words) {
   if (from && !gif) throw UsageError("--from goes with -o OUT.gif");
   const Palette palette = ChoosePalette(arguments);
 
-  LoadSet(arguments.positional[0]);
+  const std::string& name = arguments.positional[0];
+  ReportProblems(name, LoadSet(name));
   const ExportColours colours = MatchExportColours(palette);
   if (gif) {
     const unsigned position = from ? ParseNumber(*from, PictureCount - 1u, "--from") : 0;

@@ -119,10 +119,7 @@ int RunInfo(std::span<const std::string> words) {
   } else {
     PrintText(name, scan);
   }
-  for (const SetProblem& problem : scan.problems) {
-    PrintError(name + (problem.severity == Severity::Error ? ": error: " : ": warning: ") +
-               problem.message);
-  }
+  ReportProblems(name, scan);
   return ExitOk;
 }
 

@@ -20,8 +20,7 @@ Palette ReadPalette(const std::string& name) {
       return NarrowPalette(ParseJascPalette(text, name));
     case PaletteFormat::Png: {
       const PngImage image = DecodePng(bytes, name, 0);
-      if (image.plte.empty())
-        throw ToolError{name + ": a PNG without a palette (" + image.Kind() + ")"};
+      if (!image.IsIndexed()) throw ToolError{name + " is " + image.Kind() + ", not indexed"};
       Rgb8Palette palette{};
       std::copy(image.plte.begin(), image.plte.end(), palette.begin());
       return NarrowPalette(palette);

@@ -92,7 +92,9 @@ std::vector<png_bytep> RowPointers(std::uint8_t* pixels, std::uint32_t width,
 
 }  // namespace
 
-bool PngImage::IsIndexed8() const { return colorType == PNG_COLOR_TYPE_PALETTE && bitDepth == 8; }
+bool PngImage::IsIndexed() const { return colorType == PNG_COLOR_TYPE_PALETTE; }
+
+bool PngImage::IsIndexed8() const { return IsIndexed() && bitDepth == 8; }
 
 std::string PngImage::Kind() const {
   const char* type = "unknown colour type";

@@ -15,6 +15,7 @@ struct PngImage {
   std::vector<std::uint8_t> plte;    // the PLTE chunk: red, green, blue per entry
   std::vector<std::uint8_t> pixels;  // one index per pixel, rows top first; 8-bit indexed only
 
+  bool IsIndexed() const;
   bool IsIndexed8() const;
   std::string Kind() const;  // "8-bit indexed", "RGB with alpha, 8 bits per sample", ...
 };

@@ -39,7 +39,7 @@ int RunSet(std::span<const std::string> words) {
   if (!arguments.Value("--speed") && !arguments.Value("--next") && !arguments.Value("--extra")) {
     throw UsageError("nothing to set: give --speed, --next or --extra");
   }
-  LoadSet(name);
+  const SetScan scan = LoadSet(name);
   const PositionRange range = ParseRange(arguments.positional[1], PictureCount);
   const auto speed = ByteOption(arguments, "--speed", 255);
   const auto extra = ByteOption(arguments, "--extra", 255);
@@ -52,6 +52,7 @@ int RunSet(std::span<const std::string> words) {
     if (next) frame.Next = *next;
     if (extra) frame.Extra = *extra;
   }
+  ReportProblems(name, scan);
   PictureSetName = name;
   WithProgramCode(name, FileUse::Write, [] { SavePictureSet(); });
   const unsigned changed = range.last - range.first + 1u;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands.h"
 #include "driver/start_up.h"
 #include "files.h"
 #include "pictures/picture_set.h"
@@ -25,4 +26,11 @@ SetScan LoadSet(const std::string& name) {
   if (stop != scan.problems.end()) throw ToolError{name + ": " + stop->message};
   LoadIntoTables(name);
   return scan;
+}
+
+void ReportProblems(const std::string& name, const SetScan& scan) {
+  for (const SetProblem& problem : scan.problems) {
+    PrintError(name + (problem.severity == Severity::Error ? ": error: " : ": warning: ") +
+               problem.message);
+  }
 }

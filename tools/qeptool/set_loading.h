@@ -10,3 +10,6 @@ void LoadIntoTables(const std::string& name);
 // Scans the file first, so that a set the editor would not load is refused with the reason, then
 // loads it. Returns the scan, for the magic and the tolerated problems.
 SetScan LoadSet(const std::string& name);
+
+// The problems of a loaded set (those the editor tolerates, and broken links) on standard error.
+void ReportProblems(const std::string& name, const SetScan& scan);
