@@ -28,14 +28,6 @@ std::uint16_t ReadWord(DosFile& file) {
   return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
-void WriteByte(DosFile& file, std::uint8_t value) { FileWrite(file, {&value, 1}); }
-
-void WriteWord(DosFile& file, std::uint16_t value) {
-  const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(value),
-                                          static_cast<std::uint8_t>(value >> 8)};
-  FileWrite(file, bytes);
-}
-
 // Opens the set and checks its magic; a wrong one ends the program.
 void OpenPictureSet(DosFile& file) {
   FileOpen(file, PictureSetName, FileMode::ReadOnly);
@@ -101,21 +93,32 @@ void LoadPictureSet() {
 void SavePictureSet() {
   DosFile file;
   FileCreate(file, PictureSetName);
-  FileWrite(file, std::span(reinterpret_cast<const std::uint8_t*>(QepMagicV4.data()),
-                            QepMagicV4.size()));
-  WriteWord(file, PictureCount);
-  FileWrite(file, HeaderExtra);
+  // Records are gathered into large writes: thousands of small ones cost more than the data.
+  constexpr std::size_t WriteSize = std::size_t{1} << 20;
+  std::vector<std::uint8_t> pending;
+  pending.reserve(WriteSize + QepRecordHeaderBytes + 65535);
+  const auto word = [&](std::uint16_t value) {
+    pending.push_back(static_cast<std::uint8_t>(value));
+    pending.push_back(static_cast<std::uint8_t>(value >> 8));
+  };
+  pending.insert(pending.end(), QepMagicV4.begin(), QepMagicV4.end());
+  word(PictureCount);
+  pending.insert(pending.end(), HeaderExtra.begin(), HeaderExtra.end());
   for (std::uint16_t p = 0; p < PictureCount; ++p) {
     const Picture& picture = PictureTable[p];
     const FrameInfo& frame = FrameTable[p];
-    WriteWord(file, picture.width);
-    WriteWord(file, picture.height);
-    WriteByte(file, frame.Next);
-    WriteByte(file, frame.Speed);
-    WriteByte(file, frame.Extra);
-    FileWrite(file,
-              std::span(picture.block).subspan(2, QepPixelCount(picture.width, picture.height)));
+    word(picture.width);
+    word(picture.height);
+    pending.insert(pending.end(), {frame.Next, frame.Speed, frame.Extra});
+    const auto pixels =
+        std::span(picture.block).subspan(2, QepPixelCount(picture.width, picture.height));
+    pending.insert(pending.end(), pixels.begin(), pixels.end());
+    if (pending.size() >= WriteSize) {
+      FileWrite(file, pending);
+      pending.clear();
+    }
   }
+  FileWrite(file, pending);
   FileClose(file);
 }
 
