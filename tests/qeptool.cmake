@@ -4,11 +4,15 @@ if(TARGET qep_unit_tests)
 endif()
 
 file(GLOB qeptool_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/qeptool/*.cpp)
-add_executable(qeptool_process_tests ${qeptool_test_sources})
+add_executable(qeptool_process_tests ${qeptool_test_sources}
+               ${CMAKE_CURRENT_LIST_DIR}/support/qep_bytes.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/support/temp_folder.cpp)
+target_include_directories(qeptool_process_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 find_package(GIF REQUIRED)
 find_package(PNG REQUIRED)
 target_link_libraries(qeptool_process_tests PRIVATE GTest::gtest_main PNG::PNG GIF::GIF)
 target_compile_definitions(qeptool_process_tests PRIVATE QEPTOOL_PATH="$<TARGET_FILE:qeptool>"
-                           QEPTOOL_VERSION="${PROJECT_VERSION}")
+                           QEPTOOL_VERSION="${PROJECT_VERSION}"
+                           QEP_SAMPLE_SET="${PROJECT_SOURCE_DIR}/examples/sample.qep")
 add_dependencies(qeptool_process_tests qeptool)
 gtest_discover_tests(qeptool_process_tests DISCOVERY_MODE PRE_TEST)

@@ -20,7 +20,7 @@ struct BadBuild {
 class BuildRefuses : public testing::TestWithParam<BadBuild> {};
 
 TEST_P(BuildRefuses, NamesTheManifestLineAndWritesNothing) {
-  ScratchFolder folder;
+  TempFolder folder;
   WriteIndexedPng(folder / "ok.png", 2, 2, {0, 1, 2, 3}, Grey);
   WriteIndexedPng(folder / "wide.png", 256, 1, std::vector<std::uint8_t>(256, 1), Grey);
   WriteIndexedPng(folder / "four.png", 1, 1, {1},
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Build, KeepsIndicesLinksAndHeaderExtraAndLeavesTheOldSetOnFailure) {
-  ScratchFolder folder;
+  TempFolder folder;
   WriteIndexedPng(folder / "a.png", 2, 1, {0, 255}, Grey);
   WriteText(folder / "m.txt", "header-extra=01020304\na.png next=0 speed=3 extra=9\n");
   ASSERT_EQ(RunTool(folder.path(), {"build", "m.txt", "-o", "out.qep"}).status, 0);

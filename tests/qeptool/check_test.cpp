@@ -16,7 +16,7 @@ std::vector<std::uint8_t> Append(std::vector<std::uint8_t> bytes, std::size_t ex
 }
 
 // Two pictures: records at bytes 11 (7 + 6 bytes) and 24 (7 + 4 bytes); 35 bytes in all.
-const std::vector<std::uint8_t> Good = SetFile({{3, 2, 1, 2, 0, {}}, {2, 2, 0, 1, 0, {}}});
+const std::vector<std::uint8_t> Good = SetFile({Record(3, 2, 1, 2, 0), Record(2, 2, 0, 1, 0)});
 
 struct CheckCase {
   const char* name;
@@ -29,7 +29,7 @@ struct CheckCase {
 class Check : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(Check, ReportsEachProblemOnItsOwnLine) {
-  ScratchFolder folder;
+  TempFolder folder;
   WriteBytes(folder / "s.qep", GetParam().bytes);
   std::string expected;
   for (const std::string& line : GetParam().lines) expected += "s.qep: " + line + "\n";
@@ -43,9 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
     Sets, Check,
     testing::Values(
         CheckCase{"Sound", Good, {}, 0, 0},
-        CheckCase{"VersionThree", SetFile({{1, 1, 0, 0, 0, {}}}, {}, "QEPv3"), {}, 0, 0},
+        CheckCase{"VersionThree", SetFile({Record(1, 1, 0, 0, 0)}, {}, "QEPv3"), {}, 0, 0},
         CheckCase{"WrongMagic",
-                  SetFile({{1, 1, 0, 0, 0, {}}}, {}, "QEPV4"),
+                  SetFile({Record(1, 1, 0, 0, 0)}, {}, "QEPV4"),
                   {"error: wrong magic \"QEPV4\", expected \"QEPv4\" or \"QEPv3\""},
                   1,
                   1},
@@ -72,12 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   1},
         CheckCase{"LinkBeyondTheCount",
-                  SetFile({{1, 1, 0, 0, 0, {}}, {1, 1, 2, 0, 0, {}}}),
+                  SetFile({Record(1, 1, 0, 0, 0), Record(1, 1, 2, 0, 0)}),
                   {"error: picture 1: links to 2, beyond the last picture 1"},
                   1,
                   1},
         CheckCase{"WiderThan255",
-                  SetFile({{256, 1, 0, 0, 0, {}}}),
+                  SetFile({Record(256, 1, 0, 0, 0)}),
                   {"warning: picture 0: width 256 above 255: the editor draws it from its width "
                    "mod 256"},
                   0,
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Check, AMissingSetIsAFailure) {
-  ScratchFolder folder;
+  TempFolder folder;
   const ToolRun run = RunTool(folder.path(), {"check", "none.qep"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "qeptool: cannot open none.qep: file not found\n");

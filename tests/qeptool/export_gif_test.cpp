@@ -53,10 +53,10 @@ Gif ReadGif(const std::filesystem::path& file) {
 }
 
 TEST(ExportGif, ALongChainKeepsItsTotalTimeAndLoopsForever) {
-  ScratchFolder folder;
-  std::vector<RecordSpec> records;
+  TempFolder folder;
+  std::vector<QepRecord> records;
   for (int p = 0; p < 150; ++p) {
-    records.push_back({2, 2, static_cast<std::uint8_t>(p == 149 ? 0 : p + 1), 0, 0, {}});
+    records.push_back(Record(2, 2, static_cast<std::uint8_t>(p == 149 ? 0 : p + 1), 0, 0));
   }
   WriteBytes(folder / "run.qep", SetFile(records));
   const ToolRun run = RunTool(folder.path(), {"export", "run.qep", "--from", "0", "-o", "run.gif"});
@@ -74,7 +74,7 @@ TEST(ExportGif, ALongChainKeepsItsTotalTimeAndLoopsForever) {
 }
 
 TEST(ExportGif, FramesShareTheBottomRightCornerOverTheStageBackground) {
-  ScratchFolder folder;
+  TempFolder folder;
   // Entry 0 red and entry 9 the only black: the stage's background is 9, never 0.
   std::vector<std::uint8_t> palette(768, 63);
   palette[1] = palette[2] = 0;
@@ -98,12 +98,10 @@ TEST(ExportGif, FramesShareTheBottomRightCornerOverTheStageBackground) {
 }
 
 TEST(ExportGif, AChainThatDoesNotReturnHoldsTheStepsBeforeItsCycle) {
-  ScratchFolder folder;
+  TempFolder folder;
   // From 2: 2 once, then 1 and 3 for ever.
-  WriteBytes(
-      folder / "c.qep",
-      SetFile(
-          {{1, 1, 0, 0, 0, {}}, {1, 1, 3, 0, 0, {}}, {1, 1, 1, 3, 0, {}}, {1, 1, 1, 0, 0, {}}}));
+  WriteBytes(folder / "c.qep", SetFile({Record(1, 1, 0, 0, 0), Record(1, 1, 3, 0, 0),
+                                        Record(1, 1, 1, 3, 0), Record(1, 1, 1, 0, 0)}));
   const ToolRun run = RunTool(folder.path(), {"export", "c.qep", "--from", "2", "-o", "c.gif"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("does not return"), std::string::npos);
@@ -113,8 +111,8 @@ TEST(ExportGif, AChainThatDoesNotReturnHoldsTheStepsBeforeItsCycle) {
 }
 
 TEST(ExportGif, APictureOutsideTheSetIsRefused) {
-  ScratchFolder folder;
-  WriteBytes(folder / "one.qep", SetFile({{1, 1, 0, 0, 0, {}}}));
+  TempFolder folder;
+  WriteBytes(folder / "one.qep", SetFile({Record(1, 1, 0, 0, 0)}));
   const ToolRun run = RunTool(folder.path(), {"export", "one.qep", "--from", "1", "-o", "x.gif"});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("--from must be a number from 0 to 0"), std::string::npos) << run.err;

@@ -7,16 +7,13 @@ namespace {
 
 // 2 links back to 1, so only the chains from 1 and 2 return to where they start; 4 has no pixels.
 std::vector<std::uint8_t> SampleSet() {
-  return SetFile({{8, 6, 1, 2, 0, {}},
-                  {6, 4, 2, 0, 0, {}},
-                  {4, 4, 1, 5, 0, {}},
-                  {10, 2, 4, 1, 0, {}},
-                  {0, 3, 1, 0, 7, {}}},
+  return SetFile({Record(8, 6, 1, 2, 0), Record(6, 4, 2, 0, 0), Record(4, 4, 1, 5, 0),
+                  Record(10, 2, 4, 1, 0), Record(0, 3, 1, 0, 7)},
                  {1, 2, 3, 4}, "QEPv3");
 }
 
 TEST(Info, ListsThePicturesAndEveryChainWithItsTiming) {
-  ScratchFolder folder;
+  TempFolder folder;
   WriteBytes(folder / "sample.qep", SampleSet());
   const ToolRun run = RunTool(folder.path(), {"info", "sample.qep"});
   EXPECT_EQ(run.status, 0);
@@ -53,8 +50,28 @@ TEST(Info, ListsThePicturesAndEveryChainWithItsTiming) {
             "  position 2: 1 tick (14 ms)\n");
 }
 
+TEST(Info, TheSampleSetsSpinningBarWindsUpIntoACycleThatDoesNotReturn) {
+  TempFolder folder;
+  const ToolRun run = RunTool(folder.path(), {"info", QEP_SAMPLE_SET});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::size_t start = run.out.find("chain from 8:");
+  const std::size_t end = run.out.find("chain from 9:");
+  ASSERT_LT(start, end);
+  // The wind-up picture has speed 0: it is not shown at all before the bar turns.
+  EXPECT_EQ(run.out.substr(start, end - start),
+            "chain from 8: ends in a cycle from 9 that does not return to 8, a turn of 6 ticks "
+            "(86 ms)\n"
+            "  position 8: 0 ticks (0 ms), once\n"
+            "  position 9: 1 tick (14 ms)\n"
+            "  position 10: 1 tick (14 ms)\n"
+            "  position 11: 1 tick (14 ms)\n"
+            "  position 12: 1 tick (14 ms)\n"
+            "  position 13: 1 tick (14 ms)\n"
+            "  position 14: 1 tick (14 ms)\n");
+}
+
 TEST(Info, JsonHoldsTheSameChains) {
-  ScratchFolder folder;
+  TempFolder folder;
   WriteBytes(folder / "sample.qep", SampleSet());
   const ToolRun run = RunTool(folder.path(), {"info", "sample.qep", "--json"});
   EXPECT_EQ(run.status, 0);
@@ -72,7 +89,7 @@ TEST(Info, JsonHoldsTheSameChains) {
 }
 
 TEST(Info, ASetTheEditorWouldNotLoadIsRefusedWithTheReason) {
-  ScratchFolder folder;
+  TempFolder folder;
   std::vector<std::uint8_t> set = SampleSet();
   set.resize(40);
   WriteBytes(folder / "cut.qep", set);

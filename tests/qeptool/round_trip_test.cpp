@@ -6,11 +6,11 @@
 namespace {
 
 TEST(RoundTrip, ASetExportedAsPngsRebuildsByteForByte) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::vector<std::uint8_t> set = SetFile({{3, 2, 1, 4, 9, {0, 1, 2, 253, 254, 255}},
-                                                 {0, 5, 2, 0, 0, {}},
-                                                 {255, 1, 3, 255, 200, {}},
-                                                 {17, 9, 0, 7, 1, {}}},
+                                                 Record(0, 5, 2, 0, 0),
+                                                 Record(255, 1, 3, 255, 200),
+                                                 Record(17, 9, 0, 7, 1)},
                                                 {0xDE, 0xAD, 0xBE, 0xEF});
   WriteBytes(folder / "walk.qep", set);
 
@@ -23,7 +23,7 @@ TEST(RoundTrip, ASetExportedAsPngsRebuildsByteForByte) {
 }
 
 TEST(RoundTrip, APaletteFileGoesToGimpAndJascAndBackUnchanged) {
-  ScratchFolder folder;
+  TempFolder folder;
   std::vector<std::uint8_t> raw(768);
   for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<std::uint8_t>((i * 5) % 64);
   raw[15 * 3] = raw[15 * 3 + 1] = raw[15 * 3 + 2] = 63;
@@ -41,7 +41,7 @@ TEST(RoundTrip, APaletteFileGoesToGimpAndJascAndBackUnchanged) {
 }
 
 TEST(RoundTrip, AnIndexedPngGivesItsPaletteInSixBits) {
-  ScratchFolder folder;
+  TempFolder folder;
   // Three colours make a PNG of fewer than 8 bits a pixel; any indexed PNG serves.
   WriteIndexedPng(folder / "p.png", 2, 1, {0, 1}, {255, 128, 0, 4, 8, 12, 3, 2, 1});
   const ToolRun run = RunTool(folder.path(), {"palette", "p.png", "p.col"});

@@ -5,23 +5,23 @@
 
 namespace {
 
-std::vector<RecordSpec> FivePictures() {
-  std::vector<RecordSpec> records;
+std::vector<QepRecord> FivePictures() {
+  std::vector<QepRecord> records;
   for (std::uint8_t p = 0; p < 5; ++p) {
     records.push_back(
-        {3, 3, static_cast<std::uint8_t>((p + 1) % 5), p, static_cast<std::uint8_t>(10 + p), {}});
+        Record(3, 3, static_cast<std::uint8_t>((p + 1) % 5), p, static_cast<std::uint8_t>(10 + p)));
   }
   return records;
 }
 
 TEST(Set, ChangesOnlyThePicturesInTheRange) {
-  ScratchFolder folder;
+  TempFolder folder;
   WriteBytes(folder / "s.qep", SetFile(FivePictures(), {9, 8, 7, 6}, "QEPv3"));
   const ToolRun run =
       RunTool(folder.path(), {"set", "s.qep", "1-3", "--speed", "40", "--next", "4"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "s.qep: 3 pictures changed\n");
-  std::vector<RecordSpec> expected = FivePictures();
+  std::vector<QepRecord> expected = FivePictures();
   for (int p = 1; p <= 3; ++p) {
     expected[p].speed = 40;
     expected[p].next = 4;
@@ -38,7 +38,7 @@ struct SetRefusal {
 class SetRefuses : public testing::TestWithParam<SetRefusal> {};
 
 TEST_P(SetRefuses, WrongUsageAndLeavesTheSetAlone) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::vector<std::uint8_t> set = SetFile(FivePictures());
   WriteBytes(folder / "s.qep", set);
   std::vector<std::string> arguments = {"set", "s.qep"};
@@ -67,10 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Set, AFailedSaveLeavesTheOldFileIntact) {
-  ScratchFolder folder;
+  TempFolder folder;
   // Larger than the 1 KiB the shell lets the save write.
-  std::vector<RecordSpec> records = FivePictures();
-  records.push_back({40, 40, 0, 0, 0, {}});
+  std::vector<QepRecord> records = FivePictures();
+  records.push_back(Record(40, 40, 0, 0, 0));
   const std::vector<std::uint8_t> set = SetFile(records);
   WriteBytes(folder / "s.qep", set);
   const ToolRun run =

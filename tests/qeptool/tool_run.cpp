@@ -3,7 +3,6 @@
 #include <png.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -48,65 +47,25 @@ ToolRun RunTool(const std::filesystem::path& folder, const std::vector<std::stri
   return run;
 }
 
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qeptool-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
-  path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<std::string> ScratchFolder::Names() const {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
-  const std::string text = ReadText(file);
-  return {text.begin(), text.end()};
-}
-
-void WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream stream(file, std::ios::binary);
-  stream.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
-void WriteText(const std::filesystem::path& file, std::string_view text) {
+void WriteText(const std::string& file, std::string_view text) {
   WriteBytes(file, {text.begin(), text.end()});
 }
 
-std::vector<std::uint8_t> SetFile(const std::vector<RecordSpec>& records,
-                                  std::array<std::uint8_t, 4> headerExtra, std::string_view magic) {
-  std::vector<std::uint8_t> bytes(magic.begin(), magic.end());
-  const auto word = [&bytes](std::uint16_t value) {
-    bytes.push_back(static_cast<std::uint8_t>(value));
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-  };
-  word(static_cast<std::uint16_t>(records.size()));
-  bytes.insert(bytes.end(), headerExtra.begin(), headerExtra.end());
-  for (const RecordSpec& record : records) {
-    word(record.width);
-    word(record.height);
-    bytes.insert(bytes.end(), {record.next, record.speed, record.extra});
-    if (record.pixels.empty()) {
-      const std::size_t count = static_cast<std::uint16_t>(record.width * record.height);
-      for (std::size_t i = 0; i < count; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 7 + 1));
-    } else {
-      bytes.insert(bytes.end(), record.pixels.begin(), record.pixels.end());
-    }
-  }
-  return bytes;
+QepRecord Record(std::uint16_t width, std::uint16_t height, std::uint8_t next, std::uint8_t speed,
+                 std::uint8_t extra) {
+  QepRecord record = PatternRecord(width, height, 1);
+  record.next = next;
+  record.speed = speed;
+  record.extra = extra;
+  return record;
 }
 
-void WriteIndexedPng(const std::filesystem::path& file, std::uint32_t width, std::uint32_t height,
+std::vector<std::uint8_t> SetFile(std::vector<QepRecord> records,
+                                  std::array<std::uint8_t, 4> headerExtra, std::string magic) {
+  return QepBytes({std::move(magic), headerExtra, std::move(records), {}});
+}
+
+void WriteIndexedPng(const std::string& file, std::uint32_t width, std::uint32_t height,
                      const std::vector<std::uint8_t>& pixels,
                      const std::vector<std::uint8_t>& paletteRgb) {
   png_image image{};
@@ -120,7 +79,7 @@ void WriteIndexedPng(const std::filesystem::path& file, std::uint32_t width, std
   }
 }
 
-void WriteRgbPng(const std::filesystem::path& file, std::uint32_t width, std::uint32_t height) {
+void WriteRgbPng(const std::string& file, std::uint32_t width, std::uint32_t height) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = width;

@@ -6,7 +6,7 @@
 namespace {
 
 TEST(Usage, EveryCommandHasHelpWithItsUsageAndExitStatuses) {
-  ScratchFolder folder;
+  TempFolder folder;
   for (const char* command : {"info", "check", "export", "build", "set", "palette"}) {
     const ToolRun run = RunTool(folder.path(), {command, "--help"});
     EXPECT_EQ(run.status, 0) << command;
@@ -19,7 +19,7 @@ TEST(Usage, EveryCommandHasHelpWithItsUsageAndExitStatuses) {
 }
 
 TEST(Usage, VersionIsTheProjectVersion) {
-  ScratchFolder folder;
+  TempFolder folder;
   const ToolRun run = RunTool(folder.path(), {"--version"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "qeptool " QEPTOOL_VERSION "\n");
@@ -34,7 +34,7 @@ struct WrongUsage {
 class Usage : public testing::TestWithParam<WrongUsage> {};
 
 TEST_P(Usage, IsStatusTwoWithAMessage) {
-  ScratchFolder folder;
+  TempFolder folder;
   const ToolRun run = RunTool(folder.path(), GetParam().arguments);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err,
