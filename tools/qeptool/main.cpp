@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
     PrintError(error.message);
     if (error.status == ExitUsage) PrintError("see qeptool --help");
     return error.status;
+  } catch (const ProgramEnded& ended) {
+    // Every file operation is wrapped with its file's name; this is the last resort.
+    PrintError("the editor's code ended with status " + std::to_string(ended.status));
+    return ExitFailure;
   } catch (const std::bad_alloc&) {
     PrintError("out of memory");
     return ExitFailure;
