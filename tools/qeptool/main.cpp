@@ -16,7 +16,9 @@ constexpr std::array<const Command*, 6> Commands = {&InfoCommand,  &CheckCommand
                                                     &BuildCommand, &SetCommand,   &PaletteCommand};
 
 std::string Overview() {
-  std::string text = "usage: qeptool COMMAND ...\n       qeptool COMMAND --help\n\ncommands:\n";
+  std::string text =
+      "usage: qeptool COMMAND ...\n       qeptool COMMAND --help\n       qeptool --version\n\n"
+      "commands:\n";
   for (const Command* command : Commands) {
     char line[120];
     std::snprintf(line, sizeof line, "  %-8s %.*s\n", std::string(command->name).c_str(),
