@@ -23,8 +23,8 @@ void MatchGuiColors() {
   }
 }
 
-void DrawBevelFrame(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-                    bool sunken, Surface surface) {
+void DrawBevelFrame(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, bool sunken,
+                    Surface surface) {
   // The edges meet only at the top-left and bottom-right corners, where their colours agree.
   if (sunken) {
     HorizontalLine(y1, x1, x2 - 1, GuiColors[GuiShadow], surface);

@@ -35,10 +35,10 @@ void DrawSlider(Control& control, Surface surface) {
   const std::int32_t travel = cw - 32;
   control.thumbOffset = control.sliderMax == 0
                             ? 0
-                            : static_cast<std::int16_t>(std::int32_t{control.sliderValue} *
-                                                        travel / control.sliderMax);
-  DrawBevelFrame(cx + 11 + control.thumbOffset, cy + 1, cx + 21 + control.thumbOffset,
-                 cy + ch - 1, false, surface);
+                            : static_cast<std::int16_t>(std::int32_t{control.sliderValue} * travel /
+                                                        control.sliderMax);
+  DrawBevelFrame(cx + 11 + control.thumbOffset, cy + 1, cx + 21 + control.thumbOffset, cy + ch - 1,
+                 false, surface);
 }
 
 void DrawPushButton(const Control& control, Surface surface) {
@@ -116,8 +116,7 @@ std::uint16_t WindowPoll(Window& window) {
   std::uint16_t hit = 0;
   for (std::uint8_t n = 1; n <= window.controlCount && hit == 0; ++n) {
     const Control& control = window.controls[n - 1];
-    if (MouseInRect(control.x, control.y, control.x + control.width,
-                    control.y + control.height)) {
+    if (MouseInRect(control.x, control.y, control.x + control.width, control.y + control.height)) {
       hit = n;
     }
   }
