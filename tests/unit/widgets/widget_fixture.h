@@ -96,6 +96,7 @@ protected:
     host.x = x;
     host.y = y;
     host.buttons = 1;
+    host.releaseAfterPolls = -1;
     MousePoll();
     host.releaseAfterPolls = polls;
     host.polls = 0;
