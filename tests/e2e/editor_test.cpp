@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,8 @@ struct EditCase {
   std::vector<Button> clicks;
   std::vector<ByteChange> changes;
 };
+
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 
 class EditAndSave : public EditorRun, public ::testing::WithParamInterface<EditCase> {};
 
