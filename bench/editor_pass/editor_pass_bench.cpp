@@ -43,10 +43,8 @@ void BM_EditorPassDrawing(benchmark::State& state) {
     DrawEditorPass();
     benchmark::ClobberMemory();
   }
-  // The share of one refresh period that the drawing takes.
-  state.counters["of_refresh"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * RefreshPeriod_us * 1e-6,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Shown beside the time, which must stay well below it.
+  state.counters["refresh_period_us"] = static_cast<double>(RefreshPeriod_us);
 }
 BENCHMARK(BM_EditorPassDrawing)->Unit(benchmark::kMicrosecond);
 
