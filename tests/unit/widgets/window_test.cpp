@@ -186,6 +186,18 @@ TEST_F(WindowTest, SavesAndRestoresTheAreaItCovers) {
   }
 }
 
+TEST_F(WindowTest, AWindowLargerThanTheScreenKeepsAllItCovers) {
+  DisplayMemory pattern;
+  for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(i % 13);
+  VideoMemory() = pattern;
+  WindowInit(window, -20, -10, 400, 300, "T");
+  EXPECT_EQ(window.savedBackground.size(), 401u * 301u);
+  WindowDraw(window, DisplaySurface());
+  WindowClose(window);
+  EXPECT_EQ(VideoMemory(), pattern);
+}
+
+// A maximum of 0 is outside a slider's contract; its thumb stays at the start of the track.
 TEST_F(WindowTest, DrawsASliderWithItsThumbWhereTheValueSays) {
   const struct {
     std::int16_t value, max;
