@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "font/bitmap_font.h"
 #include "headless_run.h"
+#include "support/qep_bytes.h"
+#include "support/temp_folder.h"
 #include "widgets/gui_colors.h"
 
 namespace fs = std::filesystem;
@@ -89,40 +92,50 @@ private:
   int time_ms_ = 0;
 };
 
-const std::vector<TestPicture> SetPictures = {
-    {20, 10, 1, 2, 0xA5, 40},
-    {30, 20, 2, 0, 0x00, 41},
-    {10, 10, 0, 255, 0x7E, 42},
-    {5, 5, 3, 1, 0x01, 43},
-};
+// Pictures of one colour each, linked 0 -> 1 -> 2 -> end, and 3 to itself.
+QepRecord Picture(std::uint16_t width, std::uint16_t height, std::uint8_t next, std::uint8_t speed,
+                  std::uint8_t extra, std::uint8_t colour) {
+  return {width, height, next, speed, extra, std::vector<std::uint8_t>(width * height, colour)};
+}
+const QepFile TestSet = {"QEPv4",
+                         {0x11, 0x22, 0x33, 0x44},
+                         {Picture(20, 10, 1, 2, 0xA5, 40), Picture(30, 20, 2, 0, 0x00, 41),
+                          Picture(10, 10, 0, 255, 0x7E, 42), Picture(5, 5, 3, 1, 0x01, 43)},
+                         {}};
+
+std::size_t RecordOffset(std::size_t picture) {
+  std::size_t offset = 11;
+  for (std::size_t p = 0; p < picture; ++p) offset += 7 + TestSet.records[p].pixels.size();
+  return offset;
+}
 
 class EditorRun : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(fs::path(QEP_HEADLESS).parent_path() / "gui.fnt"))
         << "the support files are not beside the program";
-    original = MakeSetFile(SetPictures);
+    original = QepBytes(TestSet);
     WriteBytes(SetFile(), original);
   }
-  fs::path SetFile() const { return scratch.path / "set.qep"; }
+  std::string SetFile() const { return scratch / "set.qep"; }
 
   ProcessResult Run(const Script& script, std::vector<std::string> options,
                     std::vector<std::string> parameters = {"set.qep"}) {
-    WriteText(scratch.path / "mouse.txt", script.text());
+    std::ofstream(scratch / "mouse.txt") << script.text();
     std::vector<std::string> args = {"--script", "mouse.txt"};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("--");
     args.insert(args.end(), parameters.begin(), parameters.end());
-    return RunHeadless(scratch.path, args);
+    return RunHeadless(scratch.path(), args);
   }
   ProcessResult Run(const Script& script) { return Run(script, {"--max-passes", "5000"}); }
 
   static std::string ShotOption(int pass, const std::string& name) {
     return std::to_string(pass) + ":" + name;
   }
-  Shot TakeShot(const std::string& name) const { return ReadShot(scratch.path / name); }
+  Shot TakeShot(const std::string& name) const { return ReadShot(scratch / name); }
 
-  ScratchFolder scratch;
+  TempFolder scratch;
   std::vector<std::uint8_t> original;
 };
 
@@ -156,8 +169,7 @@ TEST_P(EditAndSave, ChangesOnlyTheEditedBytes) {
 
   std::vector<std::uint8_t> expected = original;
   for (const ByteChange& change : GetParam().changes) {
-    expected[RecordOffset(SetPictures, change.picture) + static_cast<std::size_t>(change.field)] =
-        change.value;
+    expected[RecordOffset(change.picture) + static_cast<std::size_t>(change.field)] = change.value;
   }
   EXPECT_EQ(ReadBytes(SetFile()), expected);
 }
@@ -180,7 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
 
 TEST_F(EditorRun, SaveWithoutAnEditRewritesTheFileAsVersion4) {
-  WriteBytes(SetFile(), MakeSetFile(SetPictures, "QEPv3"));
+  QepFile version3 = TestSet;
+  version3.magic = "QEPv3";
+  WriteBytes(SetFile(), QepBytes(version3));
   ExpectQuitNormally(Run(Script().MoveTo(OnStage).Click(Save).Click(Quit)));
   EXPECT_EQ(ReadBytes(SetFile()), original);
 }
@@ -267,7 +281,7 @@ TEST_F(EditorRun, InterfaceColoursFollowThePalette) {
   for (std::size_t slot = 0; slot < 8; ++slot) {
     std::copy(targets[slot].begin(), targets[slot].end(), palette.begin() + (200 + slot) * 3);
   }
-  WriteBytes(scratch.path / "colours.pal", palette);
+  WriteBytes(scratch / "colours.pal", palette);
   const auto widen = [](std::uint8_t c) { return static_cast<std::uint8_t>((c << 2) | (c >> 4)); };
 
   for (const ColourRun& c :
@@ -319,7 +333,7 @@ TEST_F(EditorRun, StartScreenMatchesTheReviewedShot) {
   Run(Script().MoveTo(OnStage), {"--max-passes", "3", "--shot", ShotOption(3, "start.png")});
   const fs::path golden = fs::path(QEP_GOLDEN_DIR) / "start_screen.png";
   if (std::getenv("QEP_REMAKE_GOLDEN") != nullptr) {
-    fs::copy_file(scratch.path / "start.png", golden, fs::copy_options::overwrite_existing);
+    fs::copy_file(scratch / "start.png", golden, fs::copy_options::overwrite_existing);
     GTEST_SKIP() << "remade " << golden;
   }
   const Shot shot = TakeShot("start.png"), expected = ReadShot(golden);

@@ -5,23 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <random>
 
 namespace fs = std::filesystem;
-
-ScratchFolder::ScratchFolder() {
-  std::random_device random;
-  path = fs::temp_directory_path() / ("qepedit-e2e-" + std::to_string(random()));
-  fs::create_directories(path);
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  fs::remove_all(path, ignored);
-}
 
 namespace {
 
@@ -48,44 +37,6 @@ ProcessResult RunHeadless(const fs::path& folder, const std::vector<std::string>
   result.out = ReadText(folder / "stdout.txt");
   result.err = ReadText(folder / "stderr.txt");
   return result;
-}
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
-  const std::string text = ReadText(file);
-  return {text.begin(), text.end()};
-}
-
-void WriteBytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-void WriteText(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
-
-std::vector<std::uint8_t> MakeSetFile(const std::vector<TestPicture>& pictures,
-                                      const std::string& magic) {
-  std::vector<std::uint8_t> file(magic.begin(), magic.end());
-  const auto put16 = [&](std::uint16_t value) {
-    file.push_back(static_cast<std::uint8_t>(value));
-    file.push_back(static_cast<std::uint8_t>(value >> 8));
-  };
-  put16(static_cast<std::uint16_t>(pictures.size()));
-  file.insert(file.end(), {0x11, 0x22, 0x33, 0x44});
-  for (const TestPicture& p : pictures) {
-    put16(p.width);
-    put16(p.height);
-    file.insert(file.end(), {p.next, p.speed, p.extra});
-    file.insert(file.end(), std::size_t{p.width} * p.height, p.colour);
-  }
-  return file;
-}
-
-std::size_t RecordOffset(const std::vector<TestPicture>& pictures, std::size_t p) {
-  std::size_t offset = 11;
-  for (std::size_t i = 0; i < p; ++i)
-    offset += 7 + std::size_t{pictures[i].width} * pictures[i].height;
-  return offset;
 }
 
 namespace {
