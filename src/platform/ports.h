@@ -23,6 +23,8 @@ struct PortWrite {
   std::uint8_t value;
   friend bool operator==(const PortWrite&, const PortWrite&) = default;
 };
-// Tests: every PortOut is recorded while the log is on.
+// Tests: every PortOut is recorded while the log is on; TakePortLog empties it.
 void StartPortLog();
 std::vector<PortWrite> TakePortLog();
+
+void ResetPorts();  // DAC all black, write index 0, log off and empty (tests)

@@ -15,3 +15,5 @@ inline constexpr std::uint8_t TextMode3 = 0x03;
 // palette into the DAC; the host is told of every change.
 void BiosSetVideoMode(std::uint8_t mode);
 std::uint8_t CurrentVideoMode();
+
+void ResetVideo();  // display memory all 0, text mode 3, the host not told (tests)

@@ -1,0 +1,134 @@
+#include "picture_set.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "driver/start_up.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/runtime_error.h"
+
+std::uint16_t PictureCount = 0;
+std::array<std::uint8_t, 4> HeaderExtra{};
+std::vector<Picture> PictureTable;
+std::vector<FrameInfo> FrameTable;
+
+namespace {
+
+constexpr std::string_view CurrentMagic = "QEPv4";
+constexpr std::string_view OlderMagic = "QEPv3";
+
+std::uint8_t ReadByte(DosFile& file) {
+  std::uint8_t value = 0;
+  FileRead(file, {&value, 1});
+  return value;
+}
+
+std::uint16_t ReadWord(DosFile& file) {
+  std::array<std::uint8_t, 2> bytes{};
+  FileRead(file, bytes);
+  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+void WriteByte(DosFile& file, std::uint8_t value) { FileWrite(file, {&value, 1}); }
+
+void WriteWord(DosFile& file, std::uint16_t value) {
+  const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(value),
+                                          static_cast<std::uint8_t>(value >> 8)};
+  FileWrite(file, bytes);
+}
+
+// Opens the set and checks its magic; a wrong one ends the program.
+void OpenPictureSet(DosFile& file) {
+  FileOpen(file, PictureSetName, FileMode::ReadOnly);
+  std::array<std::uint8_t, 5> magic{};
+  FileRead(file, magic);
+  const std::string_view text(reinterpret_cast<const char*>(magic.data()), magic.size());
+  if (text != CurrentMagic && text != OlderMagic) {
+    ConsoleWriteLine("Not a valid QEP file, or wrong version.", ConsoleStream::Error);
+    Halt(1);
+  }
+}
+
+// The pixel bytes a record holds: the product's low 16 bits, as the file format counts them.
+std::uint16_t PixelBytes(std::uint16_t width, std::uint16_t height) {
+  return static_cast<std::uint16_t>(width * height);
+}
+
+// The block's allocation as the format defines it: 16-bit size raised to a multiple of 16. It is
+// grown where that is too small for the record's pixels (a 16-bit size that wrapped) or for what
+// the blit draws from the dimension bytes (pictures wider or taller than 255).
+std::size_t BlockSize(std::uint16_t width, std::uint16_t height) {
+  auto size = static_cast<std::uint16_t>(PixelBytes(width, height) + 2);
+  if (size % 16 != 0) size = static_cast<std::uint16_t>(size + 16);
+  size = static_cast<std::uint16_t>(size & ~0xF);
+  const std::size_t drawn = std::size_t{width % 256u} * (height % 256u);
+  return std::max<std::size_t>({size, std::size_t{PixelBytes(width, height)} + 2, drawn + 2});
+}
+
+}  // namespace
+
+std::uint16_t ReadPictureCount() {
+  DosFile file;
+  OpenPictureSet(file);
+  const std::uint16_t count = ReadWord(file);
+  FileClose(file);
+  return count;
+}
+
+void LoadPictureSet() {
+  DosFile file;
+  OpenPictureSet(file);
+  const std::uint16_t count = ReadWord(file);
+  FileRead(file, HeaderExtra);
+  // Every position below PictureCount (the probe's count) has an entry, even if the file changed.
+  const std::size_t entries = std::max(count, PictureCount);
+  PictureTable.assign(entries, Picture{PixelBlock(BlockSize(0, 0), 0)});
+  FrameTable.assign(entries, FrameInfo{});
+  for (std::uint16_t p = 0; p < count; ++p) {
+    Picture& picture = PictureTable[p];
+    FrameInfo& frame = FrameTable[p];
+    picture.width = ReadWord(file);
+    picture.height = ReadWord(file);
+    frame.Next = ReadByte(file);
+    frame.Speed = ReadByte(file);
+    frame.Extra = ReadByte(file);
+    frame.Position = static_cast<std::uint8_t>(p);
+    frame.Current = frame.Position;
+    frame.Countdown = frame.Speed;
+    frame.Loaded = 1;
+    picture.block.assign(BlockSize(picture.width, picture.height), 0);
+    picture.block[0] = static_cast<std::uint8_t>(picture.width);
+    picture.block[1] = static_cast<std::uint8_t>(picture.height);
+    FileRead(file, std::span(picture.block).subspan(2, PixelBytes(picture.width, picture.height)));
+  }
+  FileClose(file);
+}
+
+void SavePictureSet() {
+  DosFile file;
+  FileCreate(file, PictureSetName);
+  FileWrite(file, std::span(reinterpret_cast<const std::uint8_t*>(CurrentMagic.data()),
+                            CurrentMagic.size()));
+  WriteWord(file, PictureCount);
+  FileWrite(file, HeaderExtra);
+  for (std::uint16_t p = 0; p < PictureCount; ++p) {
+    const Picture& picture = PictureTable[p];
+    const FrameInfo& frame = FrameTable[p];
+    WriteWord(file, picture.width);
+    WriteWord(file, picture.height);
+    WriteByte(file, frame.Next);
+    WriteByte(file, frame.Speed);
+    WriteByte(file, frame.Extra);
+    FileWrite(file,
+              std::span(picture.block).subspan(2, PixelBytes(picture.width, picture.height)));
+  }
+  FileClose(file);
+}
+
+void ResetPictureSet() {
+  PictureCount = 0;
+  HeaderExtra = {};
+  PictureTable.clear();
+  FrameTable.clear();
+}

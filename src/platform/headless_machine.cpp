@@ -1,0 +1,73 @@
+#include "headless_machine.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "ports.h"
+#include "video.h"
+
+HeadlessMachine::HeadlessMachine(Mouse mouse, std::vector<MouseScriptEvent> script)
+    : mouse_(mouse), script_(std::move(script)) {}
+
+void HeadlessMachine::VideoModeChanged(std::uint8_t mode) { videoMode_ = mode; }
+
+void HeadlessMachine::WaitUntil(std::int64_t time_us) { clock_us_ = std::max(clock_us_, time_us); }
+
+void HeadlessMachine::RetraceWaitBegins() {
+  ++passesDrawn_;
+  if (onPassDrawn) onPassDrawn(passesDrawn_);
+}
+
+void HeadlessMachine::Delay(std::uint16_t milliseconds) {
+  clock_us_ += std::int64_t{milliseconds} * 1000;
+}
+
+namespace {
+
+constexpr int DisplayWidth = 320;
+constexpr int DisplayHeight = 200;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// libpng reports errors by longjmp, so nothing with a destructor may live in this frame.
+bool WritePng(std::FILE* file, const png_color (&palette)[256]) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, DisplayWidth, DisplayHeight, 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette, 256);
+  png_write_info(png, info);
+  std::uint8_t* row = VideoMemory().data();
+  for (int y = 0; y < DisplayHeight; ++y, row += DisplayWidth) png_write_row(png, row);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool WriteDisplayPng(const std::string& fileName) {
+  // 6-bit DAC intensities widened so that 63 becomes 255.
+  png_color palette[256];
+  const DacTable& dac = DacEntries();
+  const auto widen = [](std::uint8_t c) { return static_cast<png_byte>((c << 2) | (c >> 4)); };
+  for (int i = 0; i < 256; ++i) {
+    palette[i] = {widen(dac[i * 3]), widen(dac[i * 3 + 1]), widen(dac[i * 3 + 2])};
+  }
+
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "wb"));
+  if (!file || !WritePng(file.get(), palette)) return false;
+  return std::fclose(file.release()) == 0;
+}

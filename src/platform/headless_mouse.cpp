@@ -1,0 +1,126 @@
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless_machine.h"
+
+namespace {
+
+constexpr std::int64_t MouseQueryTime_us = 1000;
+constexpr std::int16_t MaxX = 319;
+constexpr std::int16_t MaxY = 199;
+
+std::vector<std::string_view> SplitWords(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t position = 0;
+  while (true) {
+    position = line.find_first_not_of(" \t\r", position);
+    if (position == std::string_view::npos) break;
+    const std::size_t end = line.find_first_of(" \t\r", position);
+    words.push_back(line.substr(position, end - position));
+    position = end;
+  }
+  return words;
+}
+
+std::optional<std::int64_t> ParseNumber(std::string_view word) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc{} || end != word.data() + word.size()) return std::nullopt;
+  return value;
+}
+
+std::int16_t ParseCoordinate(std::string_view word, std::int16_t max, const char* axis,
+                             std::size_t lineNumber) {
+  const std::optional<std::int64_t> value = ParseNumber(word);
+  if (!value || *value < 0 || *value > max) {
+    throw MouseScriptError{lineNumber, std::string(axis) + " must be a whole number from 0 to " +
+                                           std::to_string(max) + ", not '" + std::string(word) +
+                                           "'"};
+  }
+  return static_cast<std::int16_t>(*value);
+}
+
+MouseScriptEvent ParseEvent(const std::vector<std::string_view>& words, std::size_t lineNumber) {
+  const std::optional<std::int64_t> time_ms = ParseNumber(words[0]);
+  if (!time_ms || *time_ms < 0) {
+    throw MouseScriptError{lineNumber, "the time must be a whole number of milliseconds, not '" +
+                                           std::string(words[0]) + "'"};
+  }
+  MouseScriptEvent event{.time_ms = *time_ms};
+  const std::string_view verb = words.size() > 1 ? words[1] : std::string_view{};
+  if (verb == "move" && words.size() == 4) {
+    event.kind = MouseScriptEvent::Kind::Move;
+    event.x = ParseCoordinate(words[2], MaxX, "X", lineNumber);
+    event.y = ParseCoordinate(words[3], MaxY, "Y", lineNumber);
+  } else if (verb == "down" && words.size() == 2) {
+    event.kind = MouseScriptEvent::Kind::Down;
+  } else if (verb == "up" && words.size() == 2) {
+    event.kind = MouseScriptEvent::Kind::Up;
+  } else {
+    throw MouseScriptError{lineNumber, "expected 'TIME move X Y', 'TIME down' or 'TIME up'"};
+  }
+  return event;
+}
+
+}  // namespace
+
+std::vector<MouseScriptEvent> ParseMouseScript(std::string_view text) {
+  std::vector<MouseScriptEvent> events;
+  std::size_t lineNumber = 0;
+  std::size_t lineStart = 0;
+  while (lineStart < text.size()) {
+    ++lineNumber;
+    std::size_t lineEnd = text.find('\n', lineStart);
+    if (lineEnd == std::string_view::npos) lineEnd = text.size();
+    std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+    lineStart = lineEnd + 1;
+    line = line.substr(0, line.find('#'));
+    const std::vector<std::string_view> words = SplitWords(line);
+    if (words.empty()) continue;
+    const MouseScriptEvent event = ParseEvent(words, lineNumber);
+    if (!events.empty() && event.time_ms < events.back().time_ms) {
+      throw MouseScriptError{lineNumber, "the time " + std::to_string(event.time_ms) +
+                                             " ms is earlier than the line before"};
+    }
+    events.push_back(event);
+  }
+  return events;
+}
+
+// A real driver's reset also hides and centres its pointer; the scripted pointer instead stays
+// where the script has put it, so a run is fully described by its script.
+void HeadlessMachine::MouseDriver(Registers& registers) {
+  // Without a driver the registers come back as they went in: the reset reads AX = 0.
+  if (mouse_ == Mouse::None) return;
+  switch (registers.ax) {
+    case 0:
+      registers.ax = 0xFFFF;
+      registers.bx = 2;
+      break;
+    case 3:
+      // TIME x 1000 <= now, written so that no script time can overflow.
+      for (; nextEvent_ < script_.size() && script_[nextEvent_].time_ms <= clock_us_ / 1000;
+           ++nextEvent_) {
+        const MouseScriptEvent& event = script_[nextEvent_];
+        switch (event.kind) {
+          case MouseScriptEvent::Kind::Move:
+            mouseX_ = event.x;
+            mouseY_ = event.y;
+            break;
+          case MouseScriptEvent::Kind::Down: leftDown_ = true; break;
+          case MouseScriptEvent::Kind::Up: leftDown_ = false; break;
+        }
+      }
+      registers.bx = leftDown_ ? 1 : 0;
+      registers.cx = static_cast<std::uint16_t>(2 * mouseX_);
+      registers.dx = static_cast<std::uint16_t>(mouseY_);
+      clock_us_ += MouseQueryTime_us;
+      break;
+    default:
+      break;
+  }
+}
