@@ -42,23 +42,21 @@ TEST(PictureRect, LargestCentredFourToThree) {
         << c.drawable.width << " x " << c.drawable.height;
 }
 
-TEST(UpscaleFactors, SmallestWholeFactorsReachingThePictureWithinTheTextureLimit) {
+TEST(UpscaleFactors, SmallestWholeFactorsReachingThePicture) {
   struct Case {
     PixelRect picture;
-    int maxTextureSide_px;
     PixelSize expected;
   };
   const Case cases[] = {
-      {{0, 0, 640, 480}, 8192, {2, 3}},
-      {{0, 0, 1440, 1080}, 8192, {5, 6}},
-      {{0, 0, 320, 240}, 8192, {1, 2}},
-      {{0, 0, 100, 75}, 8192, {1, 1}},
-      {{0, 0, 1440, 1080}, 1024, {3, 5}},
-      {{0, 0, 1440, 1080}, 100, {1, 1}},
+      {{0, 0, 640, 480}, {2, 3}},
+      {{80, 0, 1440, 1080}, {5, 6}},
+      {{0, 0, 320, 240}, {1, 2}},
+      {{0, 0, 100, 75}, {1, 1}},
+      {{0, 0, 0, 0}, {1, 1}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(UpscaleFactors(c.picture, c.maxTextureSide_px), c.expected)
-        << c.picture.width << " x " << c.picture.height << " limit " << c.maxTextureSide_px;
+    EXPECT_EQ(UpscaleFactors(c.picture), c.expected)
+        << c.picture.width << " x " << c.picture.height;
 }
 
 TEST(MapPointer, ThroughTheLetterboxIntoDriverCoordinates) {

@@ -51,12 +51,9 @@ PixelRect PictureRect(PixelSize drawable) {
   return rect;
 }
 
-PixelSize UpscaleFactors(PixelRect picture, int maxTextureSide_px) {
-  const auto factor = [&](int length, int side) {
-    const int largest = std::max(1, maxTextureSide_px / side);
-    return std::clamp(CeilDiv(length, side), 1, largest);
-  };
-  return {factor(picture.width, PictureWidth_px), factor(picture.height, PictureHeight_px)};
+PixelSize UpscaleFactors(PixelRect picture) {
+  return {std::max(1, CeilDiv(picture.width, PictureWidth_px)),
+          std::max(1, CeilDiv(picture.height, PictureHeight_px))};
 }
 
 DriverPosition MapPointer(int windowX, int windowY, PixelSize window, PixelSize drawable) {

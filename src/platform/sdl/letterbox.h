@@ -25,8 +25,8 @@ PixelRect PictureRect(PixelSize drawable);
 
 // Whole factors by which the picture is first enlarged with nearest-neighbour sampling: the
 // smallest that reach the picture rectangle in each direction, so that the smooth second step
-// only shrinks, and never beyond the largest texture the renderer can hold.
-PixelSize UpscaleFactors(PixelRect picture, int maxTextureSide_px);
+// only shrinks.
+PixelSize UpscaleFactors(PixelRect picture);
 
 // What the mouse driver reports for a pointer position.
 struct DriverPosition {

@@ -93,10 +93,6 @@ void SdlHost::PumpEvents() {
       case SDL_KEYDOWN:
         if (IsFullscreenKey(event.key)) window_->ToggleFullscreen();
         break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        window_->RenderTargetsLost();
-        break;
       default:
         HandlePointerEvent(event);
         break;

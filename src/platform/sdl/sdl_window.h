@@ -1,11 +1,16 @@
 #pragma once
-// The window that shows the display: 320 x 200 at 4:3, letterboxed, crisp at any size.
+// The window that shows the display: 320 x 200 at 4:3, letterboxed, crisp at any size. The
+// picture is enlarged in software into the window's surface, and only the part that changed
+// is redrawn and sent, so an animation costs little even where no graphics processor helps.
 #include <SDL.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "letterbox.h"
+#include "picture_scaler.h"
 #include "platform/ports.h"
 #include "platform/video.h"
 
@@ -17,12 +22,11 @@ public:
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Shows the display through the DAC; does nothing when neither has changed since the last
+  // Shows the display through the DAC; sends nothing when neither has changed since the last
   // time and the window needs no redraw.
   void Present(const DisplayMemory& display, const DacTable& dac);
 
   void HandleWindowEvent(const SDL_WindowEvent& event);
-  void RenderTargetsLost();  // the renderer dropped its textures (device reset)
   void ToggleFullscreen();
 
   DriverPosition MapPointer(int windowX, int windowY) const;
@@ -31,15 +35,12 @@ public:
 
 private:
   SdlWindow() = default;
-  bool CreateTextures(std::string& reason);
-  bool FitUpscaledTexture(PixelRect picture);
+  bool FitSurface(SDL_Surface* surface);
   PixelSize WindowSize() const;
-  PixelSize DrawableSize() const;
 
   struct Destroy {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
   };
   struct VideoSubsystem {
     bool started = false;
@@ -50,12 +51,12 @@ private:
 
   VideoSubsystem video_;
   std::unique_ptr<SDL_Window, Destroy> window_;
-  std::unique_ptr<SDL_Renderer, Destroy> renderer_;
-  std::unique_ptr<SDL_Texture, Destroy> picture_;   // 320 x 200, streamed each frame
-  std::unique_ptr<SDL_Texture, Destroy> upscaled_;  // the picture enlarged by whole factors
-  PixelSize upscaledSize_;
-  int maxTextureSide_px_ = 0;
-  bool stale_ = true;
+  PixelSize surfaceSize_;
+  PixelRect picture_;                                // where the picture sits in the surface
+  std::unique_ptr<SDL_Surface, Destroy> enlarged_;  // the picture at that size, 0xFFRRGGBB
+  PictureScaler scaler_;
+  std::array<std::uint32_t, DisplayMemoryBytes> pixels_{};  // the display through the DAC
+  bool stale_ = true;  // the whole window needs drawing
   bool hostPointerShown_ = true;
   DisplayMemory shownDisplay_{};
   DacTable shownDac_{};

@@ -1,4 +1,4 @@
-#include "platform/sdl/dac_colours.h"
+#include "platform/sdl/display_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +45,26 @@ TEST(ConvertDisplay, EveryPixelThroughTheTableRowsAtThePitch) {
     }
   }
   EXPECT_EQ(wrong, 0);
+}
+
+TEST(ChangedArea, BoundsEveryDifferingPixel) {
+  struct Case {
+    std::vector<std::pair<int, int>> changed;
+    PixelRect expected;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{{0, 0}}, {0, 0, 1, 1}},
+      {{{319, 199}}, {319, 199, 1, 1}},
+      {{{10, 5}, {3, 20}}, {3, 5, 8, 16}},
+      {{{0, 100}, {319, 100}}, {0, 100, 320, 1}},
+  };
+  for (const Case& c : cases) {
+    DisplayMemory before{}, after{};
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = after[i] = std::uint8_t(i % 251);
+    for (const auto& [x, y] : c.changed) after[y * 320 + x] ^= 0x80;
+    EXPECT_EQ(ChangedArea(before, after), c.expected) << c.changed.size() << " changed";
+  }
 }
 
 }  // namespace

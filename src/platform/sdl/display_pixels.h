@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "letterbox.h"
 #include "platform/ports.h"
 #include "platform/video.h"
 
@@ -20,3 +21,6 @@ ArgbColours DacColours(const DacTable& dac);
 // aligned.
 void ConvertDisplay(const DisplayMemory& display, const ArgbColours& colours, void* pixels,
                     int pitch_bytes);
+
+// The smallest rectangle holding every pixel that differs between the two; empty when none.
+PixelRect ChangedArea(const DisplayMemory& before, const DisplayMemory& after);
