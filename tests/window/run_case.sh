@@ -7,7 +7,7 @@
 #   no_display       no X display: the window cannot open, status 1
 # Exit status 77: skipped, Xvfb or xdotool is missing.
 set -euo pipefail
-case_name=$1 qepedit=$2 set_file=$3
+case_name=$1 qepedit=$(realpath "$2") set_file=$3
 
 work=$(mktemp -d)
 xvfb_pid="" editor_pid=""
