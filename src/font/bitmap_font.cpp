@@ -30,7 +30,7 @@ struct Glyph {
 Glyph FindGlyph(const BitmapFont& font, unsigned char code) {
   const std::size_t index = static_cast<std::uint8_t>(code - font.firstCode);
   const std::size_t height = font.glyphHeight;
-  const std::size_t dataSize = font.glyphData.size();
+  const std::size_t dataSize = std::min<std::size_t>(font.glyphDataSize, font.glyphData.size());
   if (font.fixedWidth != 0) {
     const std::size_t start = index * height;
     if (start + height > dataSize) return {{}, font.fixedWidth};

@@ -30,14 +30,6 @@ std::uint16_t ReadWord(DosFile& file) {
   return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
-void WriteByte(DosFile& file, std::uint8_t value) { FileWrite(file, {&value, 1}); }
-
-void WriteWord(DosFile& file, std::uint16_t value) {
-  const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(value),
-                                          static_cast<std::uint8_t>(value >> 8)};
-  FileWrite(file, bytes);
-}
-
 // Opens the set and checks its magic; a wrong one ends the program.
 void OpenPictureSet(DosFile& file) {
   FileOpen(file, PictureSetName, FileMode::ReadOnly);
@@ -52,7 +44,7 @@ void OpenPictureSet(DosFile& file) {
 
 // The pixel bytes a record holds: the product's low 16 bits, as the file format counts them.
 std::uint16_t PixelBytes(std::uint16_t width, std::uint16_t height) {
-  return static_cast<std::uint16_t>(width * height);
+  return static_cast<std::uint16_t>(std::uint32_t{width} * height);
 }
 
 // The block's allocation as the format defines it: 16-bit size raised to a multiple of 16. It is
@@ -108,21 +100,32 @@ void LoadPictureSet() {
 void SavePictureSet() {
   DosFile file;
   FileCreate(file, PictureSetName);
-  FileWrite(file, std::span(reinterpret_cast<const std::uint8_t*>(CurrentMagic.data()),
-                            CurrentMagic.size()));
-  WriteWord(file, PictureCount);
-  FileWrite(file, HeaderExtra);
+  // Records are gathered into large writes: thousands of small ones cost more than the data.
+  constexpr std::size_t WriteSize = std::size_t{1} << 20;
+  std::vector<std::uint8_t> pending;
+  pending.reserve(WriteSize + 7 + 65535);
+  const auto word = [&](std::uint16_t value) {
+    pending.push_back(static_cast<std::uint8_t>(value));
+    pending.push_back(static_cast<std::uint8_t>(value >> 8));
+  };
+  pending.insert(pending.end(), CurrentMagic.begin(), CurrentMagic.end());
+  word(PictureCount);
+  pending.insert(pending.end(), HeaderExtra.begin(), HeaderExtra.end());
   for (std::uint16_t p = 0; p < PictureCount; ++p) {
     const Picture& picture = PictureTable[p];
     const FrameInfo& frame = FrameTable[p];
-    WriteWord(file, picture.width);
-    WriteWord(file, picture.height);
-    WriteByte(file, frame.Next);
-    WriteByte(file, frame.Speed);
-    WriteByte(file, frame.Extra);
-    FileWrite(file,
-              std::span(picture.block).subspan(2, PixelBytes(picture.width, picture.height)));
+    word(picture.width);
+    word(picture.height);
+    pending.insert(pending.end(), {frame.Next, frame.Speed, frame.Extra});
+    const auto pixels =
+        std::span(picture.block).subspan(2, PixelBytes(picture.width, picture.height));
+    pending.insert(pending.end(), pixels.begin(), pixels.end());
+    if (pending.size() >= WriteSize) {
+      FileWrite(file, pending);
+      pending.clear();
+    }
   }
+  FileWrite(file, pending);
   FileClose(file);
 }
 

@@ -102,11 +102,11 @@ std::uint16_t DosOpen(DosFile& file, std::string_view name, FileMode mode) {
   return 0;
 }
 
-void FileOpen(DosFile& file, std::string_view name, FileMode mode, std::source_location where) {
+void FileOpen(DosFile& file, std::string_view name, FileMode mode, CodeLocation where) {
   if (const std::uint16_t code = DosOpen(file, name, mode); code != 0) RunError(code, where);
 }
 
-void FileCreate(DosFile& file, std::string_view name, std::source_location where) {
+void FileCreate(DosFile& file, std::string_view name, CodeLocation where) {
   file = DosFile{};
   if (name.empty()) {
     file.handle = STDOUT_FILENO;
@@ -147,7 +147,7 @@ void FileCreate(DosFile& file, std::string_view name, std::source_location where
   file.mode = permissions;
 }
 
-void FileRead(DosFile& file, std::span<std::uint8_t> bytes, std::source_location where) {
+void FileRead(DosFile& file, std::span<std::uint8_t> bytes, CodeLocation where) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t got = ::read(file.handle, bytes.data() + done, bytes.size() - done);
@@ -157,7 +157,7 @@ void FileRead(DosFile& file, std::span<std::uint8_t> bytes, std::source_location
   }
 }
 
-void FileWrite(DosFile& file, std::span<const std::uint8_t> bytes, std::source_location where) {
+void FileWrite(DosFile& file, std::span<const std::uint8_t> bytes, CodeLocation where) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t put = ::write(file.handle, bytes.data() + done, bytes.size() - done);
@@ -167,7 +167,7 @@ void FileWrite(DosFile& file, std::span<const std::uint8_t> bytes, std::source_l
   }
 }
 
-void FileClose(DosFile& file, std::source_location where) {
+void FileClose(DosFile& file, CodeLocation where) {
   if (file.standardStream || file.handle < 0) {
     MarkClosed(file);
     return;
@@ -198,13 +198,13 @@ void FileClose(DosFile& file, std::source_location where) {
   MarkClosed(file);
 }
 
-std::uint32_t FileSize(DosFile& file, std::source_location where) {
+std::uint32_t FileSize(DosFile& file, CodeLocation where) {
   struct stat info {};
   if (::fstat(file.handle, &info) != 0) RunError(FileAccessDenied, where);
   return static_cast<std::uint32_t>(std::min<off_t>(info.st_size, UINT32_MAX));
 }
 
-std::uint32_t FilePosition(DosFile& file, std::source_location where) {
+std::uint32_t FilePosition(DosFile& file, CodeLocation where) {
   const off_t position = ::lseek(file.handle, 0, SEEK_CUR);
   if (position < 0) RunError(FileAccessDenied, where);
   return static_cast<std::uint32_t>(std::min<off_t>(position, UINT32_MAX));

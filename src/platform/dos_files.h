@@ -3,10 +3,11 @@
 // ends the program with a run-time error on failure, except DosOpen, the unchecked form that the
 // existence tests use.
 #include <cstdint>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "runtime_error.h"
 
 enum class FileMode : std::uint8_t { ReadOnly, ReadWrite };
 
@@ -23,21 +24,21 @@ struct DosFile {
 std::uint16_t DosOpen(DosFile& file, std::string_view name, FileMode mode);
 
 void FileOpen(DosFile& file, std::string_view name, FileMode mode,
-              std::source_location where = std::source_location::current());
+              CodeLocation where = CodeLocation::Here());
 // Creates (truncates) a file. A regular file is written beside the old one and replaces it only
 // when closed, so a failure part-way leaves the old contents intact. The empty name is standard
 // output.
 void FileCreate(DosFile& file, std::string_view name,
-                std::source_location where = std::source_location::current());
+                CodeLocation where = CodeLocation::Here());
 // Exact transfers: fewer bytes than asked is run-time error 100 (read) or 101 (write).
 void FileRead(DosFile& file, std::span<std::uint8_t> bytes,
-              std::source_location where = std::source_location::current());
+              CodeLocation where = CodeLocation::Here());
 void FileWrite(DosFile& file, std::span<const std::uint8_t> bytes,
-               std::source_location where = std::source_location::current());
-void FileClose(DosFile& file, std::source_location where = std::source_location::current());
-std::uint32_t FileSize(DosFile& file, std::source_location where = std::source_location::current());
+               CodeLocation where = CodeLocation::Here());
+void FileClose(DosFile& file, CodeLocation where = CodeLocation::Here());
+std::uint32_t FileSize(DosFile& file, CodeLocation where = CodeLocation::Here());
 std::uint32_t FilePosition(DosFile& file,
-                           std::source_location where = std::source_location::current());
+                           CodeLocation where = CodeLocation::Here());
 
 // Where a support file of the program ("gui.fnt", "narrow.vsp") is found: the current directory,
 // else the folder of the executable, else the installed data folder. Returns the name unchanged

@@ -40,13 +40,13 @@ void HeapExhausted() { RunError(HeapOverflow); }
 
 }  // namespace
 
-void RunError(std::uint16_t code, std::source_location where) {
+void RunError(std::uint16_t code, CodeLocation where) {
   DiscardStagedFiles();
   if (exitHook != nullptr) exitHook(code, code);
   char report[48];
   const int length = std::snprintf(report, sizeof report, "Runtime error %03u at %04X:%04X.\n",
-                                   static_cast<unsigned>(code), FileNameHash(where.file_name()),
-                                   static_cast<unsigned>(where.line() & 0xFFFF));
+                                   static_cast<unsigned>(code), FileNameHash(where.file),
+                                   static_cast<unsigned>(where.line & 0xFFFF));
   WriteAll(STDERR_FILENO, std::string_view(report, static_cast<std::size_t>(length)));
   ::_exit(code);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The run-time library's error report and program exit.
 #include <cstdint>
-#include <source_location>
 
 enum RuntimeErrorCode : std::uint16_t {
   FileNotFound = 2,
@@ -13,11 +12,22 @@ enum RuntimeErrorCode : std::uint16_t {
   HeapOverflow = 203,
 };
 
+// The call site of a run-time library call, taken from the default argument. (Not
+// std::source_location: the fuzzing compiler's library support for it is missing.)
+struct CodeLocation {
+  const char* file = "";
+  unsigned line = 0;
+  static constexpr CodeLocation Here(const char* file = __builtin_FILE(),
+                                     unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
+
 // Writes "Runtime error NNN at SSSS:OOOO." to standard error and ends the program with status
 // NNN, running none of the program's clean-up. The location is derived from the call site, so it
 // stays the same from build to build for the same line of code.
 [[noreturn]] void RunError(std::uint16_t code,
-                           std::source_location where = std::source_location::current());
+                           CodeLocation where = CodeLocation::Here());
 
 // Ends the program with the given status (the run-time library's Halt).
 [[noreturn]] void Halt(int status);

@@ -119,7 +119,14 @@ void FillBar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
   const int top = std::min(y1, y2), bottom = std::max(y1, y2);
   if (left > LastColumn || right < 0 || top > LastRow || bottom < 0) return;
   const int clippedLeft = std::max(left, 0), clippedRight = std::min(right, LastColumn);
-  for (int y = std::max(top, 0); y <= std::min(bottom, LastRow); ++y) {
+  const int clippedTop = std::max(top, 0), clippedBottom = std::min(bottom, LastRow);
+  if (clippedLeft == 0 && clippedRight == LastColumn) {
+    // Full rows lie back to back: one fill covers them all.
+    std::memset(surface.pixels + clippedTop * ScreenWidth, colour,
+                (clippedBottom - clippedTop + 1) * ScreenWidth);
+    return;
+  }
+  for (int y = clippedTop; y <= clippedBottom; ++y) {
     FillRun(y, clippedLeft, clippedRight, colour, surface);
   }
 }

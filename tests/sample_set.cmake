@@ -1,0 +1,12 @@
+# The committed sample set is what the generator draws.
+if(TARGET sample_set)
+  foreach(file sample.qep sample.col)
+    add_test(NAME sample_set.${file}_is_current
+             COMMAND ${CMAKE_COMMAND} -E compare_files ${PROJECT_SOURCE_DIR}/examples/${file}
+                     ${CMAKE_BINARY_DIR}/examples/${file})
+  endforeach()
+endif()
+if(TARGET qep_unit_tests)
+  target_compile_definitions(qep_unit_tests PRIVATE
+    QEP_SAMPLE_SET="${PROJECT_SOURCE_DIR}/examples/sample.qep")
+endif()

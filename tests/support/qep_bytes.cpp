@@ -1,0 +1,33 @@
+#include "support/qep_bytes.h"
+
+namespace {
+void PutWord(std::vector<std::uint8_t>& out, std::uint16_t value) {
+  out.push_back(static_cast<std::uint8_t>(value));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+}  // namespace
+
+std::vector<std::uint8_t> QepBytes(const QepFile& file) {
+  std::vector<std::uint8_t> out(file.magic.begin(), file.magic.end());
+  PutWord(out, static_cast<std::uint16_t>(file.records.size()));
+  out.insert(out.end(), file.headerExtra.begin(), file.headerExtra.end());
+  for (const QepRecord& r : file.records) {
+    PutWord(out, r.width);
+    PutWord(out, r.height);
+    out.push_back(r.next);
+    out.push_back(r.speed);
+    out.push_back(r.extra);
+    out.insert(out.end(), r.pixels.begin(), r.pixels.end());
+  }
+  out.insert(out.end(), file.trailing.begin(), file.trailing.end());
+  return out;
+}
+
+QepRecord PatternRecord(std::uint16_t width, std::uint16_t height, std::uint8_t seed) {
+  QepRecord record{width, height, 0, 0, 0, {}};
+  record.pixels.resize(static_cast<std::uint16_t>(std::uint32_t{width} * height));
+  for (std::size_t i = 0; i < record.pixels.size(); ++i) {
+    record.pixels[i] = static_cast<std::uint8_t>(i * 7 + seed);
+  }
+  return record;
+}

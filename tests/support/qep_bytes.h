@@ -1,0 +1,26 @@
+#pragma once
+// Builds the bytes of a QEP file from its parts, for tests.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct QepRecord {
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
+  std::uint8_t next = 0;
+  std::uint8_t speed = 0;
+  std::uint8_t extra = 0;
+  std::vector<std::uint8_t> pixels;  // (width * height) mod 65536 bytes in a well-formed record
+};
+
+struct QepFile {
+  std::string magic = "QEPv4";
+  std::array<std::uint8_t, 4> headerExtra{};
+  std::vector<QepRecord> records;
+  std::vector<std::uint8_t> trailing;
+};
+
+std::vector<std::uint8_t> QepBytes(const QepFile& file);
+// A record whose pixels are a pattern that differs from picture to picture.
+QepRecord PatternRecord(std::uint16_t width, std::uint16_t height, std::uint8_t seed);

@@ -1,0 +1,295 @@
+#include "pictures/picture_set.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+
+#include "driver/start_up.h"
+#include "support/program_exit.h"
+#include "support/qep_bytes.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class PictureSetTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ResetPictureSet();
+    ResetStartUp();
+    PictureSetName = folder / "set.qep";
+  }
+  void TearDown() override {
+    ResetPictureSet();
+    ResetStartUp();
+  }
+
+  // The start-up's use of the two operations.
+  void ProbeAndLoad() {
+    PictureCount = ReadPictureCount();
+    LoadPictureSet();
+  }
+
+  TempFolder folder;
+  CatchProgramExit catchExit;
+};
+
+struct EndCase {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+  int status;
+  std::uint16_t runtimeErrorCode;
+  bool reportsWrongMagic;
+};
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::vector<std::uint8_t> Concat(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+QepFile TwoPictures() {
+  QepFile file;
+  file.records = {PatternRecord(3, 2, 1), PatternRecord(4, 4, 2)};
+  return file;
+}
+
+std::vector<EndCase> EndCases() {
+  const std::vector<std::uint8_t> good = QepBytes(TwoPictures());
+  auto cut = [&](std::size_t length) {
+    return std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(length));
+  };
+  auto withMagic = [&](std::string_view magic) {
+    std::vector<std::uint8_t> bytes = good;
+    std::copy(magic.begin(), magic.end(), bytes.begin());
+    return bytes;
+  };
+  std::vector<std::uint8_t> countTooLarge = good;
+  countTooLarge[5] = 3;
+  return {
+      {"empty file", {}, 100, 100, false},
+      {"shorter than the magic", Bytes("QEP"), 100, 100, false},
+      {"half a count", Bytes("QEPv4\x01"), 100, 100, false},
+      {"no header extra", cut(7), 100, 100, false},
+      {"record cut in its width", cut(12), 100, 100, false},
+      {"record cut in its attributes", cut(17), 100, 100, false},
+      {"record cut in its pixels", cut(11 + 7 + 5), 100, 100, false},
+      {"second record missing", cut(11 + 7 + 6), 100, 100, false},
+      {"count larger than the records", countTooLarge, 100, 100, false},
+      {"lower-case magic", withMagic("qepv4"), 1, 0, true},
+      {"one letter in the wrong case", withMagic("QEPV4"), 1, 0, true},
+      {"version 5", withMagic("QEPv5"), 1, 0, true},
+      {"version 2", withMagic("QEPv2"), 1, 0, true},
+      {"other text", Concat(Bytes("GIF89a"), good), 1, 0, true},
+  };
+}
+
+TEST_F(PictureSetTest, MalformedSetsEndWithTheirMessageOrRuntimeError) {
+  for (const EndCase& c : EndCases()) {
+    SCOPED_TRACE(c.name);
+    ResetPictureSet();
+    WriteBytes(PictureSetName, c.bytes);
+    testing::internal::CaptureStderr();
+    try {
+      ProbeAndLoad();
+      testing::internal::GetCapturedStderr();
+      ADD_FAILURE() << "the program did not end";
+    } catch (const ProgramExit& exit) {
+      const std::string errors = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(exit.status, c.status);
+      EXPECT_EQ(exit.runtimeErrorCode, c.runtimeErrorCode);
+      EXPECT_EQ(errors, c.reportsWrongMagic ? "Not a valid QEP file, or wrong version.\n" : "");
+    }
+  }
+}
+
+TEST_F(PictureSetTest, ProbeReadsOnlyMagicAndCount) {
+  // A count of 0 followed by data, and a count with nothing behind it: the probe reports both.
+  for (const auto& [bytes, count] :
+       std::vector<std::pair<std::vector<std::uint8_t>, int>>{
+           {Bytes(std::string_view("QEPv4\0\0junk after the count", 27)), 0},
+           {Bytes("QEPv3\xFF\xFF"), 65535}}) {
+    WriteBytes(PictureSetName, bytes);
+    EXPECT_EQ(ReadPictureCount(), count);
+  }
+}
+
+TEST_F(PictureSetTest, LoadFillsTablesAndBlocks) {
+  QepFile file;
+  file.headerExtra = {9, 8, 7, 6};
+  file.records = {PatternRecord(3, 2, 1), PatternRecord(0, 5, 0), PatternRecord(2, 1, 5)};
+  file.records[0].next = 2;
+  file.records[0].speed = 4;
+  file.records[0].extra = 0xAB;
+  file.records[2].speed = 255;
+  WriteBytes(PictureSetName, QepBytes(file));
+  ProbeAndLoad();
+
+  ASSERT_EQ(PictureCount, 3);
+  EXPECT_EQ(HeaderExtra, file.headerExtra);
+  EXPECT_EQ(FrameTable[0], (FrameInfo{0, 0, 2, 4, 4, 1, 0xAB}));
+  EXPECT_EQ(FrameTable[1], (FrameInfo{1, 1, 0, 0, 0, 1, 0}));
+  EXPECT_EQ(FrameTable[2], (FrameInfo{2, 2, 0, 255, 255, 1, 0}));
+  for (std::size_t p = 0; p < 3; ++p) {
+    const Picture& picture = PictureTable[p];
+    const QepRecord& record = file.records[p];
+    EXPECT_EQ(picture.width, record.width);
+    EXPECT_EQ(picture.height, record.height);
+    ASSERT_EQ(picture.block.size(), 16u);
+    EXPECT_EQ(picture.block[0], record.width);
+    EXPECT_EQ(picture.block[1], record.height);
+    EXPECT_TRUE(std::equal(record.pixels.begin(), record.pixels.end(), picture.block.begin() + 2));
+  }
+}
+
+struct BlockCase {
+  std::uint16_t width, height;
+  std::size_t blockSize;
+};
+
+TEST_F(PictureSetTest, BlocksHoldTheRecordAndWhatTheDimensionBytesName) {
+  const std::vector<BlockCase> cases = {
+      {0, 0, 16},         {0, 255, 16},       {255, 0, 16},        {1, 1, 16},
+      {14, 1, 16},        {15, 1, 32},        {255, 255, 65040},   {256, 1, 272},
+      {256, 256, 16},     {256, 255, 65296},  {65534, 1, 65536},   {65535, 1, 65537},
+      {65535, 65535, 65027}, {255, 256, 65296},
+  };
+  for (const BlockCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    ResetPictureSet();
+    QepFile file;
+    file.records = {PatternRecord(c.width, c.height, 3)};
+    WriteBytes(PictureSetName, QepBytes(file));
+    ProbeAndLoad();
+    const PixelBlock& block = PictureTable[0].block;
+    ASSERT_EQ(block.size(), c.blockSize);
+    EXPECT_EQ(block[0], c.width % 256);
+    EXPECT_EQ(block[1], c.height % 256);
+    const std::vector<std::uint8_t>& pixels = file.records[0].pixels;
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), block.begin() + 2));
+    EXPECT_TRUE(std::all_of(block.begin() + 2 + static_cast<long>(pixels.size()), block.end(),
+                            [](std::uint8_t b) { return b == 0; }));
+  }
+}
+
+TEST_F(PictureSetTest, PositionsBeyond255WrapInTheirFrameInfo) {
+  QepFile file;
+  for (int p = 0; p < 301; ++p) file.records.push_back(PatternRecord(1, 1, 0));
+  WriteBytes(PictureSetName, QepBytes(file));
+  ProbeAndLoad();
+  ASSERT_EQ(FrameTable.size(), 301u);
+  for (const auto& [position, expected] : std::vector<std::pair<int, int>>{
+           {255, 255}, {256, 0}, {300, 44}}) {
+    EXPECT_EQ(FrameTable[position].Position, expected);
+    EXPECT_EQ(FrameTable[position].Current, expected);
+  }
+}
+
+QepFile RandomSet(std::mt19937& random, int count) {
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int> side(0, 40);
+  QepFile file;
+  for (auto& b : file.headerExtra) b = static_cast<std::uint8_t>(byte(random));
+  for (int p = 0; p < count; ++p) {
+    QepRecord record = PatternRecord(static_cast<std::uint16_t>(side(random)),
+                                     static_cast<std::uint16_t>(side(random)),
+                                     static_cast<std::uint8_t>(p));
+    record.next = static_cast<std::uint8_t>(byte(random));
+    record.speed = static_cast<std::uint8_t>(byte(random));
+    record.extra = static_cast<std::uint8_t>(byte(random));
+    file.records.push_back(record);
+  }
+  return file;
+}
+
+TEST_F(PictureSetTest, LoadThenSaveReproducesTheFileAsVersion4WithoutTrailingBytes) {
+  std::mt19937 random(20240601);
+  std::vector<std::pair<const char*, QepFile>> cases;
+  cases.emplace_back("one picture", RandomSet(random, 1));
+  cases.emplace_back("random set", RandomSet(random, 40));
+  cases.emplace_back("301 pictures", RandomSet(random, 301));
+  QepFile v3 = RandomSet(random, 5);
+  v3.magic = "QEPv3";
+  cases.emplace_back("version 3", v3);
+  QepFile trailing = RandomSet(random, 5);
+  trailing.trailing = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  cases.emplace_back("trailing bytes", trailing);
+  QepFile large;
+  large.records = {PatternRecord(255, 255, 1), PatternRecord(256, 3, 2),
+                   PatternRecord(65535, 65535, 3), PatternRecord(0, 65535, 4)};
+  cases.emplace_back("large and empty pictures", large);
+
+  for (auto& [name, file] : cases) {
+    SCOPED_TRACE(name);
+    ResetPictureSet();
+    WriteBytes(PictureSetName, QepBytes(file));
+    ProbeAndLoad();
+    SavePictureSet();
+    file.magic = "QEPv4";
+    file.trailing.clear();
+    EXPECT_EQ(ReadBytes(PictureSetName), QepBytes(file));
+  }
+}
+
+TEST_F(PictureSetTest, SaveWritesTheEditedAttributes) {
+  QepFile file = TwoPictures();
+  WriteBytes(PictureSetName, QepBytes(file));
+  ProbeAndLoad();
+  FrameTable[1] = {9, 9, 1, 77, 5, 0, 0x5A};  // only Next, Speed and Extra are stored
+  SavePictureSet();
+  file.records[1].next = 1;
+  file.records[1].speed = 77;
+  file.records[1].extra = 0x5A;
+  EXPECT_EQ(ReadBytes(PictureSetName), QepBytes(file));
+}
+
+TEST_F(PictureSetTest, NamesLongerThan255CharactersAreUsedWhole) {
+  const std::filesystem::path nested = folder.path() / std::string(200, 'a');
+  std::filesystem::create_directory(nested);
+  PictureSetName = (nested / (std::string(200, 'b') + ".qep")).string();
+  WriteBytes(PictureSetName, QepBytes(TwoPictures()));
+  ProbeAndLoad();
+  EXPECT_EQ(PictureCount, 2);
+}
+
+TEST_F(PictureSetTest, TablesCoverTheProbedCountWhenTheFileShrinksBeforeTheLoad) {
+  WriteBytes(PictureSetName, QepBytes(TwoPictures()));
+  PictureCount = ReadPictureCount();
+  QepFile shorter;
+  shorter.records = {PatternRecord(3, 3, 1)};
+  WriteBytes(PictureSetName, QepBytes(shorter));
+  LoadPictureSet();
+  ASSERT_EQ(PictureTable.size(), 2u);
+  ASSERT_EQ(FrameTable.size(), 2u);
+  EXPECT_EQ(PictureTable[1].width, 0);
+  EXPECT_EQ(PictureTable[1].block.size(), 16u);
+}
+
+using PictureSetDeathTest = PictureSetTest;
+
+TEST_F(PictureSetDeathTest, SaveThatFailsPartWayLeavesTheOldFileAsItWas) {
+  QepFile file;
+  for (int p = 0; p < 8; ++p) file.records.push_back(PatternRecord(20, 20, 1));
+  const std::vector<std::uint8_t> old = QepBytes(file);
+  WriteBytes(PictureSetName, old);
+  ProbeAndLoad();
+  FrameTable[0].Speed = 9;
+
+  const auto saveOnAFullDisk = [] {
+    SetProgramExitHook(nullptr);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = 1000;  // the disk is full after 1000 bytes
+    setrlimit(RLIMIT_FSIZE, &limit);
+    SavePictureSet();
+  };
+  EXPECT_EXIT(saveOnAFullDisk(), testing::ExitedWithCode(101), "^Runtime error 101 at ");
+  EXPECT_EQ(ReadBytes(PictureSetName), old);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"set.qep"});
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/headless_machine.h"
+#include "platform/interrupts.h"
+#include "support/recording_mouse_host.h"
+
+namespace {
+
+using Kind = MouseScriptEvent::Kind;
+
+TEST(MouseScript, ReadsEventsCommentsAndBlankLines) {
+  const std::string script =
+      "# a click on QUIT\n"
+      "\n"
+      "0 move 20 190   # over the button\r\n"
+      "  15\tdown\n"
+      "15 up\n"
+      "40 move 319 0";
+  const std::vector<MouseScriptEvent> expected{{0, Kind::Move, 20, 190},
+                                               {15, Kind::Down, 0, 0},
+                                               {15, Kind::Up, 0, 0},
+                                               {40, Kind::Move, 319, 0}};
+  EXPECT_EQ(ParseMouseScript(script), expected);
+  EXPECT_TRUE(ParseMouseScript("").empty());
+}
+
+TEST(MouseScript, NamesTheLineOfAMalformedEvent) {
+  const struct {
+    std::string script;
+    std::size_t line;
+  } cases[] = {
+      {"10 jump", 1},          {"# fine\nx move 1 2", 2}, {"10 move 1", 1},
+      {"10 move 1 2 3", 1},    {"10 move 320 0", 1},      {"10 move 0 200", 1},
+      {"10 move -1 0", 1},     {"10 down now", 1},        {"-5 up", 1},
+      {"1.5 up", 1},           {"down", 1},               {"20 up\n\n10 down", 3},
+      {"99999999999999999999 up", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    try {
+      ParseMouseScript(c.script);
+      ADD_FAILURE() << "accepted";
+    } catch (const MouseScriptError& error) {
+      EXPECT_EQ(error.line, c.line);
+      EXPECT_FALSE(error.message.empty());
+    }
+  }
+}
+
+Registers Call(HeadlessMachine& machine, std::uint16_t function) {
+  Registers registers{.ax = function, .bx = 0x1111, .cx = 0x2222, .dx = 0x3333};
+  machine.MouseDriver(registers);
+  return registers;
+}
+
+TEST(HeadlessMouse, ScriptedDriverReportsTheStateAtEachQueryAndTakesAMillisecond) {
+  HeadlessMachine machine(HeadlessMachine::Mouse::Scripted,
+                          ParseMouseScript("1 move 10 20\n1 down\n3 up\n3 move 5 6"));
+  const Registers reset = Call(machine, 0);
+  EXPECT_EQ(reset.ax, 0xFFFF);
+  EXPECT_EQ(reset.bx, 2);
+  Call(machine, 2);
+  EXPECT_EQ(machine.Now_us(), 0);
+
+  const struct {
+    std::int64_t now_us;
+    std::uint16_t bx, cx, dx;
+  } queries[] = {{0, 0, 320, 100}, {1000, 1, 20, 20}, {2000, 1, 20, 20}, {3000, 0, 10, 6}};
+  for (const auto& query : queries) {
+    SCOPED_TRACE(query.now_us);
+    ASSERT_EQ(machine.Now_us(), query.now_us);
+    const Registers answer = Call(machine, 3);
+    EXPECT_EQ(answer.bx, query.bx);
+    EXPECT_EQ(answer.cx, query.cx);
+    EXPECT_EQ(answer.dx, query.dx);
+  }
+  EXPECT_EQ(machine.Now_us(), 4000);
+}
+
+TEST(HeadlessMouse, WithoutADriverRegistersComeBackUnchanged) {
+  HeadlessMachine machine(HeadlessMachine::Mouse::None);
+  for (const std::uint16_t function : {0, 2, 3}) {
+    const Registers answer = Call(machine, function);
+    EXPECT_EQ(answer.ax, function);
+    EXPECT_EQ(answer.bx, 0x1111);
+    EXPECT_EQ(answer.cx, 0x2222);
+    EXPECT_EQ(answer.dx, 0x3333);
+  }
+  EXPECT_EQ(machine.Now_us(), 0);
+}
+
+TEST(Interrupts, OnlyTheMouseVectorReachesTheDriver) {
+  RecordingMouseHost host;
+  Registers registers{.ax = 0};
+  Intr(0x10, registers);
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_EQ(registers.ax, 0);
+  Intr(MouseInterrupt, registers);
+  ASSERT_EQ(host.calls.size(), 1U);
+  EXPECT_EQ(registers.ax, 0xFFFF);
+}
+
+}  // namespace
