@@ -37,6 +37,11 @@ void SdlHost::VideoModeChanged(std::uint8_t mode) {
     std::fflush(stderr);
     Halt(1);
   }
+  // Like a driver's reset, the pointer starts in the middle until the desktop's pointer moves
+  // over the window.
+  const PixelSize size = window_->WindowSize();
+  pointerX_ = size.width / 2;
+  pointerY_ = size.height / 2;
   PumpEvents();
 }
 

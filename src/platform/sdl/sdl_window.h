@@ -29,6 +29,7 @@ public:
   void HandleWindowEvent(const SDL_WindowEvent& event);
   void ToggleFullscreen();
 
+  PixelSize WindowSize() const;
   DriverPosition MapPointer(int windowX, int windowY) const;
   // The host's pointer is hidden over the picture, where the program draws its own.
   void UpdateHostPointer(int windowX, int windowY);
@@ -36,7 +37,6 @@ public:
 private:
   SdlWindow() = default;
   bool FitSurface(SDL_Surface* surface);
-  PixelSize WindowSize() const;
 
   struct Destroy {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
