@@ -1,5 +1,6 @@
-# The hosts' own parts, tested without a window: the letterbox arithmetic, the DAC conversion,
-# the button latch, and the headless runner's command line and bounds.
+# The hosts' own parts, tested without a display: the letterbox arithmetic, the DAC conversion
+# and scaling, the window host's mouse driver and waits on SDL's dummy video driver, and the
+# headless runner's command line and bounds.
 file(GLOB host_test_sources CONFIGURE_DEPENDS host/*.cpp)
 if(host_test_sources AND TARGET qep_program AND TARGET qep_host_sdl AND TARGET qep_host_headless)
   add_executable(qep_host_tests ${host_test_sources})
