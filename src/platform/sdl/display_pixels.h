@@ -1,5 +1,6 @@
 #pragma once
-// Display memory seen through the DAC, as the 32-bit pixels the window shows. No SDL.
+// Display memory seen through the DAC, as the 32-bit pixels the window shows, and what changed
+// between two frames. No SDL.
 #include <array>
 #include <cstdint>
 
