@@ -1,6 +1,6 @@
 // The cost of showing one frame in the window against the refresh period it has to fit in
 // ("period_%": the share of one 14,268 us period that one frame takes).
-//   build/bin/present_bench
+//   build/bin/qep-bench-presenting
 // The window benchmarks use the X display when there is one and SDL's dummy driver otherwise.
 #include <benchmark/benchmark.h>
 
@@ -81,7 +81,7 @@ BENCHMARK(BM_EnlargeWholePicture)->Arg(480)->Arg(720)->Arg(1080)->Arg(2160)
 std::unique_ptr<SdlWindow> OpenWindow(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
   std::string reason;
-  auto window = SdlWindow::Open("present_bench", reason);
+  auto window = SdlWindow::Open("qep-bench-presenting", reason);
   if (!window) state.SkipWithError(("no window: " + reason).c_str());
   return window;
 }
