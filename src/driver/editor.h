@@ -11,3 +11,8 @@ extern std::uint8_t ClickedControl;
 
 void RunEditor();
 void DrawTitle();
+
+// The stages of RunEditor, for benchmarks and tests that drive them one by one.
+void SetUpEditor();        // graphics mode, palette, interface colours, pointer, font
+void BuildEditorScreen();  // the window, its buttons, the furniture, the title, the pointer
+void DrawEditorPass();     // the drawing of one pass, up to the wait for the retrace

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "driver/start_up.h"
+#include "pictures/set_file_format.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/runtime_error.h"
@@ -14,9 +15,6 @@ std::vector<Picture> PictureTable;
 std::vector<FrameInfo> FrameTable;
 
 namespace {
-
-constexpr std::string_view CurrentMagic = "QEPv4";
-constexpr std::string_view OlderMagic = "QEPv3";
 
 std::uint8_t ReadByte(DosFile& file) {
   std::uint8_t value = 0;
@@ -33,29 +31,23 @@ std::uint16_t ReadWord(DosFile& file) {
 // Opens the set and checks its magic; a wrong one ends the program.
 void OpenPictureSet(DosFile& file) {
   FileOpen(file, PictureSetName, FileMode::ReadOnly);
-  std::array<std::uint8_t, 5> magic{};
+  std::array<std::uint8_t, QepMagicBytes> magic{};
   FileRead(file, magic);
-  const std::string_view text(reinterpret_cast<const char*>(magic.data()), magic.size());
-  if (text != CurrentMagic && text != OlderMagic) {
+  if (!IsQepMagic({reinterpret_cast<const char*>(magic.data()), magic.size()})) {
     ConsoleWriteLine("Not a valid QEP file, or wrong version.", ConsoleStream::Error);
     Halt(1);
   }
-}
-
-// The pixel bytes a record holds: the product's low 16 bits, as the file format counts them.
-std::uint16_t PixelBytes(std::uint16_t width, std::uint16_t height) {
-  return static_cast<std::uint16_t>(std::uint32_t{width} * height);
 }
 
 // The block's allocation as the format defines it: 16-bit size raised to a multiple of 16. It is
 // grown where that is too small for the record's pixels (a 16-bit size that wrapped) or for what
 // the blit draws from the dimension bytes (pictures wider or taller than 255).
 std::size_t BlockSize(std::uint16_t width, std::uint16_t height) {
-  auto size = static_cast<std::uint16_t>(PixelBytes(width, height) + 2);
+  auto size = static_cast<std::uint16_t>(QepPixelCount(width, height) + 2);
   if (size % 16 != 0) size = static_cast<std::uint16_t>(size + 16);
   size = static_cast<std::uint16_t>(size & ~0xF);
   const std::size_t drawn = std::size_t{width % 256u} * (height % 256u);
-  return std::max<std::size_t>({size, std::size_t{PixelBytes(width, height)} + 2, drawn + 2});
+  return std::max<std::size_t>({size, std::size_t{QepPixelCount(width, height)} + 2, drawn + 2});
 }
 
 }  // namespace
@@ -92,7 +84,8 @@ void LoadPictureSet() {
     picture.block.assign(BlockSize(picture.width, picture.height), 0);
     picture.block[0] = static_cast<std::uint8_t>(picture.width);
     picture.block[1] = static_cast<std::uint8_t>(picture.height);
-    FileRead(file, std::span(picture.block).subspan(2, PixelBytes(picture.width, picture.height)));
+    FileRead(file,
+             std::span(picture.block).subspan(2, QepPixelCount(picture.width, picture.height)));
   }
   FileClose(file);
 }
@@ -103,12 +96,12 @@ void SavePictureSet() {
   // Records are gathered into large writes: thousands of small ones cost more than the data.
   constexpr std::size_t WriteSize = std::size_t{1} << 20;
   std::vector<std::uint8_t> pending;
-  pending.reserve(WriteSize + 7 + 65535);
+  pending.reserve(WriteSize + QepRecordHeaderBytes + 65535);
   const auto word = [&](std::uint16_t value) {
     pending.push_back(static_cast<std::uint8_t>(value));
     pending.push_back(static_cast<std::uint8_t>(value >> 8));
   };
-  pending.insert(pending.end(), CurrentMagic.begin(), CurrentMagic.end());
+  pending.insert(pending.end(), QepMagicV4.begin(), QepMagicV4.end());
   word(PictureCount);
   pending.insert(pending.end(), HeaderExtra.begin(), HeaderExtra.end());
   for (std::uint16_t p = 0; p < PictureCount; ++p) {
@@ -118,7 +111,7 @@ void SavePictureSet() {
     word(picture.height);
     pending.insert(pending.end(), {frame.Next, frame.Speed, frame.Extra});
     const auto pixels =
-        std::span(picture.block).subspan(2, PixelBytes(picture.width, picture.height));
+        std::span(picture.block).subspan(2, QepPixelCount(picture.width, picture.height));
     pending.insert(pending.end(), pixels.begin(), pixels.end());
     if (pending.size() >= WriteSize) {
       FileWrite(file, pending);

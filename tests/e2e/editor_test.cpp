@@ -1,0 +1,345 @@
+// The editor end to end: qepedit-headless on a generated set, driven by mouse scripts, judged by
+// the file it saves, its shots, its output and its exit status.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "font/bitmap_font.h"
+#include "headless_run.h"
+#include "support/qep_bytes.h"
+#include "support/temp_folder.h"
+#include "widgets/gui_colors.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int PassLimitStatus = 124;
+constexpr const char* Banner = "QEP Editor V0.3b\n";
+
+enum Button { Quit, Previous, Next, Save, SpeedDown, SpeedUp, LinkDown, LinkUp };
+
+struct ButtonPlace {
+  const char* caption;
+  int left, top;
+};
+constexpr std::array<ButtonPlace, 8> Layout = {{{"QUIT", 10, 183},
+                                                {"<", 60, 183},
+                                                {">", 110, 183},
+                                                {"SAVE", 130, 183},
+                                                {"-", 270, 65},
+                                                {"+", 286, 65},
+                                                {"-", 270, 125},
+                                                {"+", 286, 125}}};
+
+struct Point {
+  int x, y;
+};
+
+// A button's size follows from the interface font, measured the way the program measures it.
+Point Centre(Button button) {
+  static const bool loaded = [] {
+    GuiFont.Create((fs::path(QEP_HEADLESS).parent_path() / "gui.fnt").string());
+    GuiFont.spacing = 1;
+    return true;
+  }();
+  (void)loaded;
+  const ButtonPlace& place = Layout[button];
+  return {place.left + (GuiFont.TextWidth(place.caption) + 8) / 2,
+          place.top + (GuiFont.glyphHeight + 6) / 2};
+}
+
+// Places off every control: the stage, the window's face, a label.
+constexpr Point OnStage{200, 170};
+constexpr Point OnFace{310, 150};
+constexpr Point OnLabel{267, 42};
+
+// Mouse script lines. Each step moves to a point, stays there and takes 300 ms more than the stay;
+// a click presses 40 ms after the move, for 40 ms or the given hold.
+class Script {
+public:
+  Script& Visit(Point p, int stay_ms = 40) {
+    MoveTo(p);
+    time_ms_ += 300 + stay_ms;
+    return *this;
+  }
+  Script& MoveTo(Point p) {
+    text_ += std::to_string(time_ms_) + " move " + std::to_string(p.x) + " " + std::to_string(p.y) +
+             "\n";
+    return *this;
+  }
+  Script& ClickAt(Point p) { return HoldAt(p, 40); }
+  Script& Click(Button button) { return ClickAt(Centre(button)); }
+  Script& HoldAt(Point p, int hold_ms) {
+    MoveTo(p);
+    text_ += std::to_string(time_ms_ + 40) + " down\n";
+    text_ += std::to_string(time_ms_ + 40 + hold_ms) + " up\n";
+    time_ms_ += 300 + hold_ms;
+    return *this;
+  }
+  const std::string& text() const { return text_; }
+
+private:
+  std::string text_;
+  int time_ms_ = 0;
+};
+
+// Pictures of one colour each, linked 0 -> 1 -> 2 -> end, and 3 to itself.
+QepRecord Picture(std::uint16_t width, std::uint16_t height, std::uint8_t next, std::uint8_t speed,
+                  std::uint8_t extra, std::uint8_t colour) {
+  return {width, height, next, speed, extra, std::vector<std::uint8_t>(width * height, colour)};
+}
+const QepFile TestSet = {"QEPv4",
+                         {0x11, 0x22, 0x33, 0x44},
+                         {Picture(20, 10, 1, 2, 0xA5, 40), Picture(30, 20, 2, 0, 0x00, 41),
+                          Picture(10, 10, 0, 255, 0x7E, 42), Picture(5, 5, 3, 1, 0x01, 43)},
+                         {}};
+
+std::size_t RecordOffset(std::size_t picture) {
+  std::size_t offset = 11;
+  for (std::size_t p = 0; p < picture; ++p) offset += 7 + TestSet.records[p].pixels.size();
+  return offset;
+}
+
+class EditorRun : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(fs::path(QEP_HEADLESS).parent_path() / "gui.fnt"))
+        << "the support files are not beside the program";
+    original = QepBytes(TestSet);
+    WriteBytes(SetFile(), original);
+  }
+  std::string SetFile() const { return scratch / "set.qep"; }
+
+  ProcessResult Run(const Script& script, std::vector<std::string> options,
+                    std::vector<std::string> parameters = {"set.qep"}) {
+    std::ofstream(scratch / "mouse.txt") << script.text();
+    std::vector<std::string> args = {"--script", "mouse.txt"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("--");
+    args.insert(args.end(), parameters.begin(), parameters.end());
+    return RunHeadless(scratch.path(), args);
+  }
+  ProcessResult Run(const Script& script) { return Run(script, {"--max-passes", "5000"}); }
+
+  static std::string ShotOption(int pass, const std::string& name) {
+    return std::to_string(pass) + ":" + name;
+  }
+  Shot TakeShot(const std::string& name) const { return ReadShot(scratch / name); }
+
+  TempFolder scratch;
+  std::vector<std::uint8_t> original;
+};
+
+void ExpectQuitNormally(const ProcessResult& run) {
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind(Banner, 0), 0u) << run.out;
+}
+
+enum class Field { Next = 4, Speed = 5 };
+struct ByteChange {
+  std::size_t picture;
+  Field field;
+  std::uint8_t value;
+};
+struct EditCase {
+  const char* name;
+  std::vector<Button> clicks;
+  std::vector<ByteChange> changes;
+};
+
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+
+class EditAndSave : public EditorRun, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditAndSave, ChangesOnlyTheEditedBytes) {
+  Script script;
+  script.MoveTo(OnStage);
+  for (Button button : GetParam().clicks) script.Click(button);
+  script.Click(Save).Click(Quit);
+  ExpectQuitNormally(Run(script));
+
+  std::vector<std::uint8_t> expected = original;
+  for (const ByteChange& change : GetParam().changes) {
+    expected[RecordOffset(change.picture) + static_cast<std::size_t>(change.field)] = change.value;
+  }
+  EXPECT_EQ(ReadBytes(SetFile()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachButton, EditAndSave,
+    ::testing::Values(
+        EditCase{"SpeedUp", {SpeedUp}, {{0, Field::Speed, 3}}},
+        EditCase{"SpeedDown", {SpeedDown}, {{0, Field::Speed, 1}}},
+        EditCase{"LinkUp", {LinkUp}, {{0, Field::Next, 2}}},
+        EditCase{"LinkDown", {LinkDown}, {{0, Field::Next, 0}}},
+        EditCase{"NextSelectsTheFollowingPicture", {Next, SpeedUp}, {{1, Field::Speed, 1}}},
+        EditCase{
+            "PreviousGoesBack", {Next, Previous, SpeedDown, SpeedDown}, {{0, Field::Speed, 0}}},
+        EditCase{"PreviousStopsAtTheFirst", {Previous, LinkUp}, {{0, Field::Next, 2}}},
+        EditCase{"NextStopsAtTheLast", {Next, Next, Next, Next, LinkDown}, {{3, Field::Next, 2}}},
+        EditCase{"SeveralEditsOnTwoPictures",
+                 {SpeedUp, SpeedUp, LinkDown, Next, Next, SpeedDown},
+                 {{0, Field::Speed, 4}, {0, Field::Next, 0}, {2, Field::Speed, 254}}}),
+    [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+
+TEST_F(EditorRun, SaveWithoutAnEditRewritesTheFileAsVersion4) {
+  QepFile version3 = TestSet;
+  version3.magic = "QEPv3";
+  WriteBytes(SetFile(), QepBytes(version3));
+  ExpectQuitNormally(Run(Script().MoveTo(OnStage).Click(Save).Click(Quit)));
+  EXPECT_EQ(ReadBytes(SetFile()), original);
+}
+
+TEST_F(EditorRun, QuitWithoutSaveLeavesTheFileUntouched) {
+  ExpectQuitNormally(Run(Script().MoveTo(OnStage).Click(SpeedUp).Click(LinkUp).Click(Quit)));
+  EXPECT_EQ(ReadBytes(SetFile()), original);
+}
+
+// Pixels of the title bar's interior that are not the bar's colour: the title's glyphs.
+int TitleInk(const Shot& shot) {
+  const std::uint8_t bar = shot.at(3, 6);
+  int ink = 0;
+  for (int y = 2; y <= 11; ++y) {
+    for (int x = 3; x <= 316; ++x) ink += shot.at(x, y) != bar;
+  }
+  return ink;
+}
+
+TEST_F(EditorRun, TitleMarksAnEditUntilSave) {
+  // Speed pressed in pass 4, SAVE in pass 22, QUIT in pass 40.
+  const Script script = Script().MoveTo(OnStage).Click(SpeedUp).Click(Save).Click(Quit);
+  ExpectQuitNormally(
+      Run(script, {"--max-passes", "5000", "--shot", ShotOption(3, "start.png"), "--shot",
+                   ShotOption(15, "edited.png"), "--shot", ShotOption(30, "saved.png")}));
+  const Shot start = TakeShot("start.png"), edited = TakeShot("edited.png"),
+             saved = TakeShot("saved.png");
+  ASSERT_FALSE(start.pixels.empty() || edited.pixels.empty() || saved.pixels.empty());
+  EXPECT_GT(TitleInk(start), 0);
+  EXPECT_GT(TitleInk(edited), TitleInk(start)) << "no star after the edit";
+  EXPECT_EQ(TitleInk(saved), TitleInk(start)) << "the star must go after SAVE";
+}
+
+TEST_F(EditorRun, HoldingTheButtonDownStopsEveryPass) {
+  // Held from 0.04 s to 3.04 s, QUIT clicked 0.3 s later. Passes running on through the hold would
+  // reach QUIT only after more than 200 passes.
+  const Script script = Script().HoldAt(OnStage, 3000).Click(Quit);
+  ExpectQuitNormally(Run(script, {"--max-passes", "100"}));
+
+  const ProcessResult unheld =
+      Run(Script().Visit(OnStage, 3000).Click(Quit), {"--max-passes", "100"});
+  EXPECT_EQ(unheld.status, PassLimitStatus) << unheld.err;
+}
+
+TEST_F(EditorRun, ClickOutsideEveryButtonChangesNothing) {
+  // The same path with and without the clicks; the shot is taken while the pointer rests on the
+  // face, after the clicks in both runs.
+  Script clicks, moves;
+  for (Point p : {OnStage, OnLabel, OnFace}) {
+    clicks.ClickAt(p);
+    moves.Visit(p);
+  }
+  const auto shotAfter = [&](const Script& script) {
+    Script withSave = script;
+    withSave.Visit(OnFace, 1000).Click(Save).Click(Quit);
+    EXPECT_EQ(Run(withSave, {"--max-passes", "5000", "--shot", ShotOption(80, "after.png")}).status,
+              0);
+    return TakeShot("after.png");
+  };
+  const Shot clicked = shotAfter(clicks);
+  EXPECT_EQ(ReadBytes(SetFile()), original);
+  ASSERT_FALSE(clicked.pixels.empty());
+  EXPECT_EQ(clicked.pixels, shotAfter(moves).pixels);
+}
+
+struct ColourRun {
+  const char* name;
+  bool withPaletteFile;
+  std::array<std::uint8_t, 8> slots;  // the interface colours the screen must show
+};
+
+TEST_F(EditorRun, InterfaceColoursFollowThePalette) {
+  // Each interface colour exactly once, at entries 200..207; all else, entry 15 included, far off.
+  std::vector<std::uint8_t> palette;
+  for (int i = 0; i < 256; ++i) palette.insert(palette.end(), {63, 0, 63});
+  const std::array<std::array<std::uint8_t, 3>, 8> targets = {{{0, 0, 0},
+                                                               {18, 18, 18},
+                                                               {38, 38, 38},
+                                                               {25, 25, 25},
+                                                               {31, 31, 31},
+                                                               {0, 27, 45},
+                                                               {63, 63, 63},
+                                                               {0, 0, 31}}};
+  for (std::size_t slot = 0; slot < 8; ++slot) {
+    std::copy(targets[slot].begin(), targets[slot].end(), palette.begin() + (200 + slot) * 3);
+  }
+  WriteBytes(scratch / "colours.pal", palette);
+  const auto widen = [](std::uint8_t c) { return static_cast<std::uint8_t>((c << 2) | (c >> 4)); };
+
+  for (const ColourRun& c :
+       {ColourRun{"built-in table", false, {0, 21, 26, 23, 25, 3, 15, 104}},
+        ColourRun{"palette file", true, {200, 201, 202, 203, 204, 205, 206, 207}}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> parameters = {"set.qep"};
+    if (c.withPaletteFile) parameters.push_back("colours.pal");
+    Run(Script().MoveTo(OnStage), {"--max-passes", "3", "--shot", ShotOption(3, "colours.png")},
+        parameters);
+    const Shot shot = TakeShot("colours.png");
+    ASSERT_EQ(shot.palette.size(), 256u);
+    EXPECT_EQ(shot.palette[15], (std::array<std::uint8_t, 3>{255, 255, 255}));
+    if (c.withPaletteFile) {
+      for (std::size_t i = 0; i < 256; ++i) {
+        if (i == 15) continue;
+        const std::array<std::uint8_t, 3> expected = {
+            widen(palette[i * 3]), widen(palette[i * 3 + 1]), widen(palette[i * 3 + 2])};
+        ASSERT_EQ(shot.palette[i], expected) << "entry " << i;
+      }
+    } else {
+      // The mode set's palette stays in the display; it has black where the built-in table does
+      // not.
+      EXPECT_EQ(shot.palette[248], (std::array<std::uint8_t, 3>{0, 0, 0}));
+    }
+    const struct {
+      int x, y;
+      GuiSlot slot;
+    } places[] = {{250, 20, GuiInk},     {10, 183, GuiOutline}, {0, 0, GuiHighlight},
+                  {319, 199, GuiShadow}, {310, 150, GuiFace},   {300, 6, GuiTitleBar}};
+    for (const auto& p : places) {
+      EXPECT_EQ(shot.at(p.x, p.y), c.slots[p.slot]) << "pixel (" << p.x << ", " << p.y << ")";
+    }
+    int titleInk = 0;
+    for (int y = 2; y <= 11; ++y) {
+      for (int x = 3; x <= 316; ++x) {
+        if (shot.at(x, y) == c.slots[GuiTitleBar]) continue;
+        ++titleInk;
+        ASSERT_EQ(shot.at(x, y), c.slots[GuiTitleText]) << "title pixel (" << x << ", " << y << ")";
+      }
+    }
+    EXPECT_GT(titleInk, 0);
+  }
+}
+
+// Remake after a reviewed change of the screen's look:
+//   QEP_REMAKE_GOLDEN=1 build/bin/qep_editor_tests --gtest_filter='*ReviewedShot*'
+TEST_F(EditorRun, StartScreenMatchesTheReviewedShot) {
+  Run(Script().MoveTo(OnStage), {"--max-passes", "3", "--shot", ShotOption(3, "start.png")});
+  const fs::path golden = fs::path(QEP_GOLDEN_DIR) / "start_screen.png";
+  if (std::getenv("QEP_REMAKE_GOLDEN") != nullptr) {
+    fs::copy_file(scratch / "start.png", golden, fs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "remade " << golden;
+  }
+  const Shot shot = TakeShot("start.png"), expected = ReadShot(golden);
+  ASSERT_FALSE(expected.pixels.empty()) << "no reviewed shot at " << golden;
+  EXPECT_EQ(shot.pixels, expected.pixels);
+  EXPECT_EQ(shot.palette, expected.palette);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "tool_run.h"
+
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace {
+
+std::string Quoted(std::string_view word) {
+  std::string quoted = "'";
+  for (const char c : word) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+ToolRun RunTool(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+                std::string_view shellPrefix) {
+  const std::filesystem::path out = folder / ".qeptool-out";
+  const std::filesystem::path err = folder / ".qeptool-err";
+  std::string command = "cd " + Quoted(folder.string()) + " && " + std::string(shellPrefix) + " " +
+                        Quoted(QEPTOOL_PATH);
+  for (const std::string& argument : arguments) command += " " + Quoted(argument);
+  command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
+  const int result = std::system(("sh -c " + Quoted(command)).c_str());
+  ToolRun run;
+  run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  run.out = ReadText(out);
+  run.err = ReadText(err);
+  std::filesystem::remove(out);
+  std::filesystem::remove(err);
+  return run;
+}
+
+void WriteText(const std::string& file, std::string_view text) {
+  WriteBytes(file, {text.begin(), text.end()});
+}
+
+QepRecord Record(std::uint16_t width, std::uint16_t height, std::uint8_t next, std::uint8_t speed,
+                 std::uint8_t extra) {
+  QepRecord record = PatternRecord(width, height, 1);
+  record.next = next;
+  record.speed = speed;
+  record.extra = extra;
+  return record;
+}
+
+std::vector<std::uint8_t> SetFile(std::vector<QepRecord> records,
+                                  std::array<std::uint8_t, 4> headerExtra, std::string magic) {
+  return QepBytes({std::move(magic), headerExtra, std::move(records), {}});
+}
+
+void WriteIndexedPng(const std::string& file, std::uint32_t width, std::uint32_t height,
+                     const std::vector<std::uint8_t>& pixels,
+                     const std::vector<std::uint8_t>& paletteRgb) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = static_cast<png_uint_32>(paletteRgb.size() / 3);
+  if (!png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, paletteRgb.data())) {
+    throw std::runtime_error(image.message);
+  }
+}
+
+void WriteRgbPng(const std::string& file, std::uint32_t width, std::uint32_t height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGB;
+  const std::vector<std::uint8_t> pixels(std::size_t{width} * height * 3, 0x80);
+  if (!png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr)) {
+    throw std::runtime_error(image.message);
+  }
+}

@@ -1,0 +1,62 @@
+// The command line: help, version and wrong usage.
+#include <gtest/gtest.h>
+
+#include "tool_run.h"
+
+namespace {
+
+TEST(Usage, EveryCommandHasHelpWithItsUsageAndExitStatuses) {
+  TempFolder folder;
+  for (const char* command : {"info", "check", "export", "build", "set", "palette"}) {
+    const ToolRun run = RunTool(folder.path(), {command, "--help"});
+    EXPECT_EQ(run.status, 0) << command;
+    EXPECT_EQ(run.out.rfind(std::string("usage: qeptool ") + command + " ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("Exit status: 0 "), std::string::npos) << command;
+  }
+  const ToolRun overview = RunTool(folder.path(), {"--help"});
+  EXPECT_EQ(overview.status, 0);
+  EXPECT_NE(overview.out.find("Exit status: 0 success"), std::string::npos);
+}
+
+TEST(Usage, VersionIsTheProjectVersion) {
+  TempFolder folder;
+  const ToolRun run = RunTool(folder.path(), {"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "qeptool " QEPTOOL_VERSION "\n");
+}
+
+struct WrongUsage {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* message;
+};
+
+class Usage : public testing::TestWithParam<WrongUsage> {};
+
+TEST_P(Usage, IsStatusTwoWithAMessage) {
+  TempFolder folder;
+  const ToolRun run = RunTool(folder.path(), GetParam().arguments);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            std::string("qeptool: ") + GetParam().message + "\nqeptool: see qeptool --help\n");
+  EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Usage,
+    testing::Values(WrongUsage{"NoCommand", {}, "no command given"},
+                    WrongUsage{"UnknownCommand", {"draw"}, "unknown command draw"},
+                    WrongUsage{"MissingSet", {"info"}, "missing SET"},
+                    WrongUsage{"ExtraArgument", {"info", "a", "b"}, "unexpected argument b"},
+                    WrongUsage{"UnknownOption", {"info", "a", "--jsn"}, "unknown option --jsn"},
+                    WrongUsage{"MissingValue", {"export", "a", "--from"}, "--from needs a value"},
+                    WrongUsage{"NoExportForm",
+                               {"export", "a"},
+                               "give one of -o OUT.gif, --png DIR, --sheet OUT.png"},
+                    WrongUsage{"BuildWithoutOutput", {"build", "m.txt"}, "missing -o SET"},
+                    WrongUsage{"PngPaletteOutput",
+                               {"palette", "a.col", "b.png"},
+                               "a PNG palette can be read, not written"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,13 @@
+# qepedit in a real X window under Xvfb, its buttons clicked with the X pointer. Skipped where
+# Xvfb or xdotool is missing.
+if(NOT TARGET qepedit)
+  return()
+endif()
+
+foreach(case speed_save_quit terminate no_display)
+  add_test(NAME window.${case}
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window/run_case.sh ${case}
+                   $<TARGET_FILE:qepedit> ${PROJECT_SOURCE_DIR}/examples/sample.qep)
+  set_tests_properties(window.${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/window/leaks.supp")
+endforeach()

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Runs qepedit on a copy of a picture set in its own Xvfb display and clicks its buttons with the
+# X pointer, computed from the window's geometry and the 4:3 letterbox.
+#   run_case.sh CASE QEPEDIT SET
+#   speed_save_quit  "+" beside "S Frame", SAVE, QUIT: only the speed byte of picture 0 goes up
+#   terminate        "+", then SIGTERM: ends as QUIT does, the file untouched
+#   no_display       no X display: the window cannot open, status 1
+# Exit status 77: skipped, Xvfb or xdotool is missing.
+set -euo pipefail
+case_name=$1 qepedit=$(realpath "$2") set_file=$3
+
+work=$(mktemp -d)
+xvfb_pid="" editor_pid=""
+cleanup() {
+  [ -z "$editor_pid" ] || kill "$editor_pid" 2>/dev/null || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  for f in out err; do [ ! -s "$work/$f.txt" ] || { echo "--- std$f:"; cat "$work/$f.txt"; } >&2; done
+  exit 1
+}
+
+cp "$set_file" "$work/set.qep"
+cp "$set_file" "$work/original.qep"
+cd "$work"
+export SDL_VIDEODRIVER=x11
+unset WAYLAND_DISPLAY
+
+if [ "$case_name" = no_display ]; then
+  status=0
+  env -u DISPLAY "$qepedit" set.qep > out.txt 2> err.txt || status=$?
+  [ "$status" -eq 1 ] || fail "exit status $status, not 1"
+  [ "$(wc -l < err.txt)" -eq 1 ] && grep -q '^qepedit: cannot open a window: .' err.txt ||
+    fail "standard error is not the one line 'qepedit: cannot open a window: ...'"
+  [ ! -s out.txt ] || fail "standard output is not empty"
+  cmp -s set.qep original.qep || fail "the set file changed"
+  exit 0
+fi
+
+if ! command -v Xvfb > /dev/null || ! command -v xdotool > /dev/null; then
+  echo "Xvfb or xdotool is missing: skipped"
+  exit 77
+fi
+command -v import > /dev/null || fail "import (ImageMagick) is missing; scripts/setup installs it"
+
+# A screen of 1280 x 1024: the default window is 3 x (320 x 240).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> display.txt 2> xvfb.txt &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
+[ -s display.txt ] || fail "Xvfb did not start: $(cat xvfb.txt)"
+export DISPLAY=":$(head -1 display.txt)"
+
+"$qepedit" set.qep > out.txt 2> err.txt &
+editor_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^qepedit$' | head -1) ||
+  fail "no window appeared"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" -eq 960 ] && [ "$HEIGHT" -eq 720 ] || fail "window is $WIDTH x $HEIGHT, not 960 x 720"
+
+# The largest 4:3 rectangle centred in the window shows the 320 x 200 picture.
+if [ $((WIDTH * 3)) -ge $((HEIGHT * 4)) ]; then
+  picture_h=$HEIGHT picture_w=$((HEIGHT * 4 / 3))
+else
+  picture_w=$WIDTH picture_h=$((WIDTH * 3 / 4))
+fi
+picture_x=$((X + (WIDTH - picture_w) / 2)) picture_y=$((Y + (HEIGHT - picture_h) / 2))
+screen_x() { echo $((picture_x + (2 * $1 + 1) * picture_w / 640)); }
+screen_y() { echo $((picture_y + (2 * $1 + 1) * picture_h / 400)); }
+
+# Each button is at least 9 x 14 pixels from its top-left corner; aim 4 right of it, 7 down.
+click_picture() {
+  xdotool mousemove --sync "$(screen_x "$1")" "$(screen_y "$2")"
+  sleep 0.3
+  xdotool click 1
+  sleep 0.5
+}
+plus_x=$((286 + 4)) plus_y=$((65 + 7))
+save_x=$((130 + 4)) save_y=$((183 + 7))
+quit_x=$((10 + 4)) quit_y=$((183 + 7))
+
+wait_for_end() {
+  for _ in $(seq 100); do kill -0 "$editor_pid" 2> /dev/null || break; sleep 0.1; done
+  status=0
+  wait "$editor_pid" || status=$?
+  editor_pid=""
+}
+
+# The red, green and blue of the screen at picture pixel (x, y).
+colour_at() {
+  local offset=$((($(screen_y "$2") * 1280 + $(screen_x "$1")) * 3))
+  od -An -tu1 -j "$offset" -N3 screen.rgb
+}
+
+sleep 0.5
+click_picture "$plus_x" "$plus_y"
+if [ "$case_name" = terminate ]; then
+  kill -TERM "$editor_pid"
+  wait_for_end
+  [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM, not 0"
+  [ "$(head -1 out.txt)" = "QEP Editor V0.3b" ] || fail "no banner after SIGTERM"
+  cmp -s set.qep original.qep || fail "SIGTERM saved the set"
+  exit 0
+fi
+
+click_picture "$save_x" "$save_y"
+import -window root -depth 8 rgb:screen.rgb || fail "no screenshot"
+read -r title_r title_g title_b <<< "$(colour_at 200 6)"
+read -r face_r face_g face_b <<< "$(colour_at 310 150)"
+read -r stage_r stage_g stage_b <<< "$(colour_at 10 170)"
+[ "$title_b" -ge 80 ] && [ "$title_b" -gt $((2 * title_r)) ] && [ "$title_b" -gt $((2 * title_g)) ] ||
+  fail "title bar is $title_r $title_g $title_b, not dark blue"
+[ "$face_r" -ge 90 ] && [ "$face_r" -le 160 ] && [ $((face_r - face_g)) -le 12 ] &&
+  [ $((face_g - face_r)) -le 12 ] && [ $((face_b - face_r)) -le 12 ] && [ $((face_r - face_b)) -le 12 ] ||
+  fail "window face is $face_r $face_g $face_b, not grey"
+[ "$stage_r" -le 16 ] && [ "$stage_g" -le 16 ] && [ "$stage_b" -le 16 ] ||
+  fail "stage is $stage_r $stage_g $stage_b, not black"
+
+click_picture "$quit_x" "$quit_y"
+wait_for_end
+[ "$status" -eq 0 ] || fail "exit status $status, not 0"
+[ "$(head -1 out.txt)" = "QEP Editor V0.3b" ] || fail "the banner's first line is '$(head -1 out.txt)'"
+
+# Exactly one byte differs: the speed of picture 0, eleven bytes of header and five of the
+# record's before it (cmp counts from 1 and prints octal).
+differences=$(cmp -l original.qep set.qep || true)
+[ "$(echo "$differences" | grep -c .)" -eq 1 ] || fail "bytes changed: ${differences:-none}"
+read -r position was now <<< "$differences"
+[ "$position" -eq 17 ] && [ $((8#$now)) -eq $((8#$was + 1)) ] ||
+  fail "byte $position went from $((8#$was)) to $((8#$now)), not the speed byte up by one"

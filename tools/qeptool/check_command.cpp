@@ -1,0 +1,50 @@
+#include <string>
+
+#include "arguments.h"
+#include "commands.h"
+#include "files.h"
+#include "set_loading.h"
+#include "tool_error.h"
+
+namespace {
+
+int RunCheck(std::span<const std::string> words) {
+  const Arguments arguments = ParseArguments(words, {}, {"--strict"});
+  RequirePositional(arguments, 1, "SET");
+  const std::string& name = arguments.positional[0];
+  SetScan scan = ScanSetFile(ReadFileBytes(name));
+  if (scan.Loadable()) {
+    // The editor's own loader has the last word on whether it gets the set in.
+    try {
+      LoadIntoTables(name);
+    } catch (const ToolError& error) {
+      scan.problems.push_back(
+          {Severity::Error, true, "the editor cannot load it: " + error.message});
+    }
+  }
+  bool failed = false;
+  for (const SetProblem& problem : scan.problems) {
+    const bool error = problem.severity == Severity::Error;
+    failed = failed || error || arguments.Has("--strict");
+    PrintLine(name + (error ? ": error: " : ": warning: ") + problem.message);
+  }
+  return failed ? ExitFailure : ExitOk;
+}
+
+constexpr std::string_view Help = R"(usage: qeptool check SET [--strict]
+
+Prints one line per problem, "SET: error: ..." or "SET: warning: ...". Errors: a wrong magic, a
+header or record cut short (with the byte where the file ends), a count of 0, a link beyond the
+last picture. Warnings, for what the editor tolerates: a width or height above 255, bytes after the
+last record.
+
+  --strict   warnings fail the check too
+
+Exit status: 0 the editor loads the set and every link names a loaded picture; 1 an error was
+found (or, with --strict, a warning), or the set cannot be read; 2 wrong usage.
+)";
+
+}  // namespace
+
+const Command CheckCommand{
+    "check", "check that the editor loads a set and that its links are sound", Help, RunCheck};

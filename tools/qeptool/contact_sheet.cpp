@@ -1,0 +1,121 @@
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <string_view>
+
+#include "canvas.h"
+#include "export.h"
+#include "files.h"
+#include "pictures/picture_set.h"
+#include "png_io.h"
+
+namespace {
+
+// Digits three pixels wide and five high, rows top first, '#' set.
+constexpr std::array<std::string_view, 10> DigitRows = {
+    "###"
+    "# #"
+    "# #"
+    "# #"
+    "###",
+    " # "
+    "## "
+    " # "
+    " # "
+    "###",
+    "###"
+    "  #"
+    "###"
+    "#  "
+    "###",
+    "###"
+    "  #"
+    "###"
+    "  #"
+    "###",
+    "# #"
+    "# #"
+    "###"
+    "  #"
+    "  #",
+    "###"
+    "#  "
+    "###"
+    "  #"
+    "###",
+    "###"
+    "#  "
+    "###"
+    "# #"
+    "###",
+    "###"
+    "  #"
+    "  #"
+    "  #"
+    "  #",
+    "###"
+    "# #"
+    "###"
+    "# #"
+    "###",
+    "###"
+    "# #"
+    "###"
+    "  #"
+    "###",
+};
+constexpr std::uint32_t DigitWidth = 3;
+constexpr std::uint32_t DigitHeight = 5;
+constexpr std::uint32_t DigitAdvance = DigitWidth + 1;
+constexpr std::uint32_t LabelHeight = DigitHeight + 2;  // a pixel above and below
+constexpr std::uint32_t Gap = 2;                        // between cells and round the edge
+
+void DrawNumber(Canvas& canvas, std::uint32_t x, std::uint32_t y, unsigned number,
+                std::uint8_t colour) {
+  const std::string digits = std::to_string(number);
+  for (const char digit : digits) {
+    const std::string_view rows = DigitRows[static_cast<std::size_t>(digit - '0')];
+    for (std::uint32_t row = 0; row < DigitHeight; ++row) {
+      for (std::uint32_t column = 0; column < DigitWidth; ++column) {
+        if (rows[row * DigitWidth + column] == '#') {
+          canvas.pixels[std::size_t{y + row} * canvas.width + x + column] = colour;
+        }
+      }
+    }
+    x += DigitAdvance;
+  }
+}
+
+}  // namespace
+
+void ExportContactSheet(const ExportColours& colours, const std::string& output) {
+  std::vector<std::uint16_t> all(PictureCount);
+  std::iota(all.begin(), all.end(), std::uint16_t{0});
+  RequireDrawable(all);
+
+  std::uint32_t cellWidth = std::to_string(PictureCount - 1).size() * DigitAdvance - 1;
+  std::uint32_t pictureHeight = 0;
+  for (std::uint16_t p = 0; p < PictureCount; ++p) {
+    cellWidth = std::max<std::uint32_t>(cellWidth, PictureTable[p].width);
+    pictureHeight = std::max<std::uint32_t>(pictureHeight, PictureTable[p].height);
+  }
+  const std::uint32_t cellHeight = pictureHeight + LabelHeight;
+  std::uint32_t columns = 1;  // a square, or as near as the count allows
+  while (columns * columns < PictureCount) ++columns;
+  const std::uint32_t rows = (PictureCount + columns - 1) / columns;
+
+  Canvas sheet(Gap + columns * (cellWidth + Gap), Gap + rows * (cellHeight + Gap), colours.face);
+  for (const std::uint16_t p : all) {
+    const std::uint32_t x = Gap + (p % columns) * (cellWidth + Gap);
+    const std::uint32_t y = Gap + (p / columns) * (cellHeight + Gap);
+    sheet.Paste(Canvas(cellWidth, cellHeight, colours.ink), x, y);
+    const Picture& picture = PictureTable[p];
+    if (picture.width != 0 && picture.height != 0) {
+      const FrameBlockRef frame{&picture.block, picture.width, picture.height};
+      sheet.Paste(DrawFrame(frame, picture.width, picture.height, 0, 0, colours.ink), x, y);
+    }
+    DrawNumber(sheet, x, y + pictureHeight + 1, p, colours.text);
+  }
+  WriteFileBytes(output, EncodeIndexedPng(sheet.width, sheet.height, sheet.pixels,
+                                          WidenPalette(colours.palette)));
+}

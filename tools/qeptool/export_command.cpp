@@ -1,0 +1,98 @@
+#include <string>
+
+#include "arguments.h"
+#include "commands.h"
+#include "export.h"
+#include "pictures/picture_set.h"
+#include "pictures/set_file_format.h"
+#include "set_loading.h"
+#include "tool_error.h"
+#include "widgets/gui_colors.h"
+
+ExportColours MatchExportColours(const Palette& palette) {
+  CurrentPalette = palette;
+  MatchGuiColors();
+  return {palette, GuiColors[GuiInk], GuiColors[GuiFace], GuiColors[GuiTitleText]};
+}
+
+void RequireDrawable(const std::vector<std::uint16_t>& positions) {
+  for (const std::uint16_t p : positions) {
+    const Picture& picture = PictureTable[p];
+    if (picture.width > QepMaxPictureSide || picture.height > QepMaxPictureSide) {
+      throw ToolError{"picture " + std::to_string(p) + " is " + std::to_string(picture.width) +
+                      " x " + std::to_string(picture.height) +
+                      ", beyond the 255 x 255 that can be exported"};
+    }
+  }
+}
+
+namespace {
+
+Palette ChoosePalette(const Arguments& arguments) {
+  const auto name = arguments.Value("--palette");
+  if (!name) return DefaultPalette;
+  if (name->empty()) throw UsageError("empty file name");
+  Palette palette{};
+  WithProgramCode(*name, FileUse::Read, [&] { LoadPaletteFile(*name, palette); });
+  return palette;
+}
+
+int RunExport(std::span<const std::string> words) {
+  const Arguments arguments =
+      ParseArguments(words, {"--from", "--palette", "-o", "--png", "--sheet"}, {});
+  RequirePositional(arguments, 1, "SET");
+  const auto gif = arguments.Value("-o");
+  const auto folder = arguments.Value("--png");
+  const auto sheet = arguments.Value("--sheet");
+  if (gif.has_value() + folder.has_value() + sheet.has_value() != 1) {
+    throw UsageError("give one of -o OUT.gif, --png DIR, --sheet OUT.png");
+  }
+  const auto from = arguments.Value("--from");
+  if (from && !gif) throw UsageError("--from goes with -o OUT.gif");
+  const Palette palette = ChoosePalette(arguments);
+
+  const std::string& name = arguments.positional[0];
+  ReportProblems(name, LoadSet(name));
+  const ExportColours colours = MatchExportColours(palette);
+  if (gif) {
+    const unsigned position = from ? ParseNumber(*from, PictureCount - 1u, "--from") : 0;
+    ExportChainGif(static_cast<std::uint16_t>(position), colours, *gif);
+  } else if (folder) {
+    ExportPictures(colours, *folder);
+  } else {
+    ExportContactSheet(colours, *sheet);
+  }
+  return ExitOk;
+}
+
+constexpr std::string_view Help = R"(usage: qeptool export SET [--from N] [--palette PAL] -o OUT.gif
+       qeptool export SET [--palette PAL] --png DIR
+       qeptool export SET [--palette PAL] --sheet OUT.png
+
+-o OUT.gif    the chain the editor plays while picture N (default 0) is selected, as an animated
+              GIF that loops forever. Each frame is drawn as the editor's stage draws it: the
+              picture's bottom-right pixel on the canvas's bottom-right corner, colour 0
+              transparent over the stage's background colour, on a canvas just large enough for
+              every picture of the chain. Frame delays come from the ticks (70.086 a second) in
+              hundredths of a second, each rounding error carried into the next frame so that a
+              whole turn of the GIF lasts as long as in the editor. A chain that returns to N is
+              written as its cycle from N; one that ends in a cycle elsewhere is written from N
+              through one turn of that cycle, and the GIF repeats all of it.
+--png DIR     every picture as an 8-bit indexed PNG, DIR/NNNN.png (NNNN its position), with its
+              palette indices as stored, and DIR/manifest.txt that rebuilds the set with
+              "qeptool build". Pictures without pixels appear only in the manifest.
+--sheet OUT.png
+              one indexed PNG showing every picture with its position.
+--palette PAL the palette file (the first 768 bytes, 6-bit red, green, blue) to use, as the editor
+              loads it; without it, the editor's built-in default palette.
+
+Pictures wider or taller than 255 cannot be exported. Every file is written whole or not at all.
+
+Exit status: 0 written; 1 the set or palette cannot be read, or an output cannot be written;
+2 wrong usage.
+)";
+
+}  // namespace
+
+const Command ExportCommand{
+    "export", "write a chain as an animated GIF, or the pictures as PNG files", Help, RunExport};

@@ -1,0 +1,73 @@
+// qeptool: inspect, check, export, build and batch-edit QEP picture sets with the editor's own
+// format and animation code.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "tool_error.h"
+
+namespace {
+
+constexpr std::array<const Command*, 6> Commands = {&InfoCommand,  &CheckCommand, &ExportCommand,
+                                                    &BuildCommand, &SetCommand,   &PaletteCommand};
+
+std::string Overview() {
+  std::string text =
+      "usage: qeptool COMMAND ...\n       qeptool COMMAND --help\n       qeptool --version\n\n"
+      "commands:\n";
+  for (const Command* command : Commands) {
+    char line[120];
+    std::snprintf(line, sizeof line, "  %-8s %.*s\n", std::string(command->name).c_str(),
+                  static_cast<int>(command->summary.size()), command->summary.data());
+    text += line;
+  }
+  return text + R"(
+Exit status: 0 success; 1 the command failed or, for check, found a problem (a message on
+standard error or, for check, on standard output says what); 2 wrong usage.
+)";
+}
+
+int Run(const std::vector<std::string>& words) {
+  if (words.empty()) throw UsageError("no command given");
+  if (words[0] == "--help") {
+    std::fputs(Overview().c_str(), stdout);
+    return ExitOk;
+  }
+  if (words[0] == "--version") {
+    PrintLine("qeptool " QEPTOOL_VERSION);
+    return ExitOk;
+  }
+  const auto command = std::find_if(Commands.begin(), Commands.end(),
+                                    [&](const Command* c) { return c->name == words[0]; });
+  if (command == Commands.end()) throw UsageError("unknown command " + words[0]);
+  const std::span<const std::string> rest(words.begin() + 1, words.end());
+  if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
+    std::fputs(std::string((*command)->help).c_str(), stdout);
+    return ExitOk;
+  }
+  return (*command)->run(rest);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CatchProgramExits();
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const ToolError& error) {
+    PrintError(error.message);
+    if (error.status == ExitUsage) PrintError("see qeptool --help");
+    return error.status;
+  } catch (const ProgramEnded& ended) {
+    // Every file operation is wrapped with its file's name; this is the last resort.
+    PrintError("the editor's code ended with status " + std::to_string(ended.status));
+    return ExitFailure;
+  } catch (const std::bad_alloc&) {
+    PrintError("out of memory");
+    return ExitFailure;
+  }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// PNG files in memory, through libpng. Pixel indices pass through unchanged.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "palette_formats.h"
+
+struct PngImage {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  int bitDepth = 0;
+  int colorType = 0;                 // libpng's PNG_COLOR_TYPE_*
+  std::vector<std::uint8_t> plte;    // the PLTE chunk: red, green, blue per entry
+  std::vector<std::uint8_t> pixels;  // one index per pixel, rows top first; 8-bit indexed only
+
+  bool IsIndexed() const;
+  bool IsIndexed8() const;
+  std::string Kind() const;  // "8-bit indexed", "RGB with alpha, 8 bits per sample", ...
+};
+
+// Throws ToolError naming `name` when the bytes are not a readable PNG. The pixels are read only
+// for an 8-bit indexed image with neither side above maxSide.
+PngImage DecodePng(std::span<const std::uint8_t> bytes, const std::string& name,
+                   std::uint32_t maxSide);
+
+// An 8-bit indexed PNG with a 256-entry palette.
+std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t height,
+                                           std::span<const std::uint8_t> pixels,
+                                           const Rgb8Palette& palette);

@@ -1,0 +1,15 @@
+#pragma once
+// Getting a set into the program's tables, as the editor does at start-up.
+#include <string>
+
+#include "set_scan.h"
+
+// Runs the editor's probe and load on the file; a failure becomes a ToolError.
+void LoadIntoTables(const std::string& name);
+
+// Scans the file first, so that a set the editor would not load is refused with the reason, then
+// loads it. Returns the scan, for the magic and the tolerated problems.
+SetScan LoadSet(const std::string& name);
+
+// The problems of a loaded set (those the editor tolerates, and broken links) on standard error.
+void ReportProblems(const std::string& name, const SetScan& scan);
