@@ -1,5 +1,6 @@
 # Fuzz targets, built when QEP_FUZZ is on: each fuzz/NAME_fuzz.cpp is an executable NAME_fuzz with
-# the seed corpus fuzz/corpus/NAME. scripts/run-fuzz runs them.
+# the seed corpus fuzz/corpus/NAME; those named qeptool_* reach qeptool's readers. scripts/run-fuzz
+# runs them.
 if(NOT QEP_FUZZ OR NOT TARGET qep_program)
   return()
 endif()
@@ -15,6 +16,9 @@ foreach(source IN LISTS fuzz_sources)
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE qep_fuzz_support)
+  if(name MATCHES "^qeptool_")
+    target_link_libraries(${name} PRIVATE qeptool_core)
+  endif()
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(qep_fuzz_targets ${name})
 endforeach()

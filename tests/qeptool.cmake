@@ -16,11 +16,3 @@ target_compile_definitions(qeptool_process_tests PRIVATE QEPTOOL_PATH="$<TARGET_
                            QEP_SAMPLE_SET="${PROJECT_SOURCE_DIR}/examples/sample.qep")
 add_dependencies(qeptool_process_tests qeptool)
 gtest_discover_tests(qeptool_process_tests DISCOVERY_MODE PRE_TEST)
-
-# With clang, a fuzzer over the readers of outside files: qeptool_readers_fuzz CORPUS_FOLDER.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  add_executable(qeptool_readers_fuzz ${CMAKE_CURRENT_LIST_DIR}/fuzz/qeptool_readers_fuzz.cpp)
-  target_compile_options(qeptool_readers_fuzz PRIVATE -fsanitize=fuzzer)
-  target_link_options(qeptool_readers_fuzz PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(qeptool_readers_fuzz PRIVATE qeptool_core)
-endif()

@@ -1,0 +1,24 @@
+// qeptool's PNG reader on any bytes, as build reads the pictures of a manifest: an image it
+// accepts with pixels holds one index per pixel.
+#include <cstdint>
+#include <span>
+
+#include "fuzz/fuzz_support.h"
+#include "png_io.h"
+#include "tool_error.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    const PngImage image = DecodePng({data, size}, "picture.png", 255);
+    if (!image.pixels.empty() &&
+        (!image.IsIndexed8() || image.width > 255 || image.height > 255 ||
+         image.pixels.size() != std::size_t{image.width} * image.height)) {
+      Fault("pixels of a " + image.Kind() + " image " + std::to_string(image.width) + " x " +
+            std::to_string(image.height) + " held in " + std::to_string(image.pixels.size()) +
+            " bytes");
+    }
+  } catch (const ToolError& error) {
+    if (error.message.empty()) Fault("a refusal without a message");
+  }
+  return 0;
+}
