@@ -11,10 +11,6 @@ LastRead lastRead = LastRead::None;
 bool waitCompleted = true;          // so the next read is the first of a new wait
 std::int64_t awaitedStart_us = 0;   // the retrace start that the last clear read waited for
 
-std::int64_t NextRetraceStart(std::int64_t time_us) {
-  return (time_us / RefreshPeriod_us + 1) * RefreshPeriod_us;
-}
-
 // The start of the retrace in progress at time_us, or -1 between retraces. There is none before
 // the first period has passed.
 std::int64_t RetraceInProgress(std::int64_t time_us) {

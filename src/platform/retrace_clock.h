@@ -12,4 +12,8 @@ inline constexpr std::int64_t RetraceLength_us = 64;
 // retrace's end. A wait that begins at t therefore ends at the smallest multiple of the period
 // greater than t.
 std::uint8_t ReadRetraceFlag();
+// The first retrace start after time_us.
+constexpr std::int64_t NextRetraceStart(std::int64_t time_us) {
+  return (time_us / RefreshPeriod_us + 1) * RefreshPeriod_us;
+}
 void ResetRetraceClock();

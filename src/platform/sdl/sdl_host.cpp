@@ -12,10 +12,6 @@ namespace {
 
 constexpr char WindowTitle[] = "qepedit";
 
-std::int64_t NextRetraceStart(std::int64_t time_us) {
-  return (time_us / RefreshPeriod_us + 1) * RefreshPeriod_us;
-}
-
 bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
   if (key.repeat) return false;
   const bool enter = key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER;
