@@ -13,7 +13,7 @@
 
 namespace {
 
-struct PngSession {
+struct PngStream {
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::span<const std::uint8_t> input;
@@ -23,24 +23,24 @@ struct PngSession {
 };
 
 void OnError(png_structp png, png_const_charp message) {
-  auto* session = static_cast<PngSession*>(png_get_error_ptr(png));
-  std::snprintf(session->error, sizeof session->error, "%s", message);
+  auto* stream = static_cast<PngStream*>(png_get_error_ptr(png));
+  std::snprintf(stream->error, sizeof stream->error, "%s", message);
   png_longjmp(png, 1);
 }
 
 void OnWarning(png_structp, png_const_charp) {}
 
 void ReadInput(png_structp png, png_bytep data, png_size_t length) {
-  auto* session = static_cast<PngSession*>(png_get_io_ptr(png));
-  if (session->input.size() - session->readOffset < length) png_error(png, "the file ends early");
-  std::memcpy(data, session->input.data() + session->readOffset, length);
-  session->readOffset += length;
+  auto* stream = static_cast<PngStream*>(png_get_io_ptr(png));
+  if (stream->input.size() - stream->readOffset < length) png_error(png, "the file ends early");
+  std::memcpy(data, stream->input.data() + stream->readOffset, length);
+  stream->readOffset += length;
 }
 
 void WriteOutput(png_structp png, png_bytep data, png_size_t length) {
-  auto* session = static_cast<PngSession*>(png_get_io_ptr(png));
+  auto* stream = static_cast<PngStream*>(png_get_io_ptr(png));
   try {
-    session->output->insert(session->output->end(), data, data + length);
+    stream->output->insert(stream->output->end(), data, data + length);
   } catch (...) {
     png_error(png, "out of memory");
   }
@@ -48,7 +48,7 @@ void WriteOutput(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushOutput(png_structp) {}
 
-bool ReadHeader(PngSession& s, PngImage& image, png_colorp& plte, int& plteEntries) {
+bool ReadHeader(PngStream& s, PngImage& image, png_colorp& plte, int& plteEntries) {
   if (setjmp(png_jmpbuf(s.png))) return false;
   png_set_read_fn(s.png, &s, ReadInput);
   png_read_info(s.png, s.info);
@@ -61,7 +61,7 @@ bool ReadHeader(PngSession& s, PngImage& image, png_colorp& plte, int& plteEntri
   return true;
 }
 
-bool ReadRows(PngSession& s, png_bytepp rows) {
+bool ReadRows(PngStream& s, png_bytepp rows) {
   if (setjmp(png_jmpbuf(s.png))) return false;
   png_set_interlace_handling(s.png);
   png_read_update_info(s.png, s.info);
@@ -70,7 +70,7 @@ bool ReadRows(PngSession& s, png_bytepp rows) {
   return true;
 }
 
-bool WriteImage(PngSession& s, std::uint32_t width, std::uint32_t height, png_colorp plte,
+bool WriteImage(PngStream& s, std::uint32_t width, std::uint32_t height, png_colorp plte,
                 png_bytepp rows) {
   if (setjmp(png_jmpbuf(s.png))) return false;
   png_set_write_fn(s.png, &s, WriteOutput, FlushOutput);
@@ -119,32 +119,32 @@ std::string PngImage::Kind() const {
 
 PngImage DecodePng(std::span<const std::uint8_t> bytes, const std::string& name,
                    std::uint32_t maxSide) {
-  PngSession session;
-  session.input = bytes;
-  session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning);
-  if (session.png != nullptr) session.info = png_create_info_struct(session.png);
-  if (session.info == nullptr) {
-    png_destroy_read_struct(&session.png, nullptr, nullptr);
+  PngStream stream;
+  stream.input = bytes;
+  stream.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &stream, OnError, OnWarning);
+  if (stream.png != nullptr) stream.info = png_create_info_struct(stream.png);
+  if (stream.info == nullptr) {
+    png_destroy_read_struct(&stream.png, nullptr, nullptr);
     throw ToolError{name + ": out of memory"};
   }
   const auto fail = [&] {
-    png_destroy_read_struct(&session.png, &session.info, nullptr);
-    return ToolError{name + ": not a readable PNG (" + session.error + ")"};
+    png_destroy_read_struct(&stream.png, &stream.info, nullptr);
+    return ToolError{name + ": not a readable PNG (" + stream.error + ")"};
   };
 
   PngImage image;
   png_colorp plte = nullptr;
   int plteEntries = 0;
-  if (!ReadHeader(session, image, plte, plteEntries)) throw fail();
+  if (!ReadHeader(stream, image, plte, plteEntries)) throw fail();
   for (int i = 0; i < plteEntries; ++i) {
     image.plte.insert(image.plte.end(), {plte[i].red, plte[i].green, plte[i].blue});
   }
   if (image.IsIndexed8() && image.width <= maxSide && image.height <= maxSide) {
     image.pixels.resize(std::size_t{image.width} * image.height);
     std::vector<png_bytep> rows = RowPointers(image.pixels.data(), image.width, image.height);
-    if (!ReadRows(session, rows.data())) throw fail();
+    if (!ReadRows(stream, rows.data())) throw fail();
   }
-  png_destroy_read_struct(&session.png, &session.info, nullptr);
+  png_destroy_read_struct(&stream.png, &stream.info, nullptr);
   return image;
 }
 
@@ -152,12 +152,12 @@ std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t he
                                            std::span<const std::uint8_t> pixels,
                                            const Rgb8Palette& palette) {
   std::vector<std::uint8_t> output;
-  PngSession session;
-  session.output = &output;
-  session.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning);
-  if (session.png != nullptr) session.info = png_create_info_struct(session.png);
-  if (session.info == nullptr) {
-    png_destroy_write_struct(&session.png, nullptr);
+  PngStream stream;
+  stream.output = &output;
+  stream.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &stream, OnError, OnWarning);
+  if (stream.png != nullptr) stream.info = png_create_info_struct(stream.png);
+  if (stream.info == nullptr) {
+    png_destroy_write_struct(&stream.png, nullptr);
     throw ToolError{"PNG encoder: out of memory"};
   }
   std::array<png_color, 256> plte{};
@@ -166,8 +166,8 @@ std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t he
   }
   std::vector<std::uint8_t> copy(pixels.begin(), pixels.end());
   std::vector<png_bytep> rows = RowPointers(copy.data(), width, height);
-  const bool written = WriteImage(session, width, height, plte.data(), rows.data());
-  png_destroy_write_struct(&session.png, &session.info);
-  if (!written) throw ToolError{std::string("PNG encoder: ") + session.error};
+  const bool written = WriteImage(stream, width, height, plte.data(), rows.data());
+  png_destroy_write_struct(&stream.png, &stream.info);
+  if (!written) throw ToolError{std::string("PNG encoder: ") + stream.error};
   return output;
 }

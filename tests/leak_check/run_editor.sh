@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the session script on a copy of the sample set, under the checker when one is given, and
+# Runs the script on a copy of the sample set, under the checker when one is given, and
 # fails on any report, on an exit status other than 0, or when the set was not saved.
-#   run_session.sh QEPEDIT_HEADLESS SET PALETTE SCRIPT [CHECKER]
+#   run_editor.sh QEPEDIT_HEADLESS SET PALETTE SCRIPT [CHECKER]
 set -euo pipefail
 runner=$(realpath "$1") set_file=$(realpath "$2") palette=$(realpath "$3") script=$(realpath "$4")
 checker=${5:-}
@@ -32,4 +32,4 @@ if cmp -s set.qep "$set_file"; then
   echo "FAIL: SAVE did not write the edited set" >&2
   exit 1
 fi
-echo "session clean${checker:+ under $checker}: $(wc -c < set.qep) bytes saved"
+echo "run clean${checker:+ under $checker}: $(wc -c < set.qep) bytes saved"
