@@ -52,7 +52,11 @@ void DrawLabel(Point at, std::string_view text) {
   GuiFont.DrawText(at.x, at.y, text, GuiColors[GuiInk], GuiColors[GuiFace]);
 }
 
-void DrawNumber(Point at, int value) { DrawLabel(at, IntToText(static_cast<std::int16_t>(value))); }
+// Positions of the largest sets pass 32,767, which IntToText would read as negative.
+void DrawNumber(Point at, std::uint16_t value) {
+  DrawLabel(at, value <= INT16_MAX ? IntToText(static_cast<std::int16_t>(value))
+                                   : std::to_string(value));
+}
 
 void DrawPanel(Box box, std::uint8_t fill) {
   DrawSunkenPanel(box.x1, box.y1, box.x2, box.y2, fill, DisplaySurface());
