@@ -1,7 +1,9 @@
 // The cost of showing one frame in the window against the refresh period it has to fit in
 // ("period_%": the share of one 14,268 us period that one frame takes).
 //   build/bin/qep-bench-presenting
-// The window benchmarks use the X display when there is one and SDL's dummy driver otherwise.
+// The window benchmarks use the X display when there is one and SDL's dummy driver otherwise;
+// `cmake --build build --target present_in_xvfb` runs them in an Xvfb display large enough for
+// a window of 2560 x 1920.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -42,55 +44,50 @@ DacTable Palette() {
 // A picture of the sample's size redrawn at the stage's drawing corner, as an animation does.
 void ChangePicture(DisplayMemory& display, std::uint8_t colour) {
   for (int y = 100 - 70; y < 100; ++y)
-    for (int x = 141 - 40; x < 141; ++x) display[std::size_t(y) * 320 + x] = colour;
+    for (int x = 141 - 40; x < 141; ++x) display[std::size_t(y * 320 + x)] = colour;
 }
-
-void BM_ConvertThroughDac(benchmark::State& state) {
-  const DisplayMemory display = Scene();
-  const DacTable dac = Palette();
-  std::vector<std::uint32_t> pixels(DisplayMemoryBytes);
-  const Clock::time_point start = Clock::now();
-  for (auto _ : state) {
-    ConvertDisplay(display, DacColours(dac), pixels.data(), 320 * 4);
-    benchmark::DoNotOptimize(pixels.data());
-  }
-  ReportShareOfPeriod(state, start);
-}
-BENCHMARK(BM_ConvertThroughDac)->Unit(benchmark::kMicrosecond);
 
 // The whole picture enlarged to a window of the given height at 4:3 (a full redraw).
 void BM_EnlargeWholePicture(benchmark::State& state) {
   const PixelSize output{int(state.range(0)) * 4 / 3, int(state.range(0))};
   const DisplayMemory display = Scene();
-  std::vector<std::uint32_t> pixels(DisplayMemoryBytes);
-  ConvertDisplay(display, DacColours(Palette()), pixels.data(), 320 * 4);
+  const PixelColours colours = DacColours(Palette());
   PictureScaler scaler;
   scaler.SetOutput(output);
-  std::vector<std::uint32_t> out(std::size_t(output.width) * output.height);
+  std::vector<std::uint32_t> out(std::size_t(output.width) * std::size_t(output.height));
   const Clock::time_point start = Clock::now();
   for (auto _ : state) {
-    scaler.Scale(PicturePixels(pixels.data(), pixels.size()), {0, 0, 320, 200}, out.data(),
-                 output.width);
+    scaler.Scale(display, colours, {0, 0, 320, 200}, out.data(), output.width);
     benchmark::DoNotOptimize(out.data());
   }
   ReportShareOfPeriod(state, start);
 }
-BENCHMARK(BM_EnlargeWholePicture)->Arg(480)->Arg(720)->Arg(1080)->Arg(2160)
+BENCHMARK(BM_EnlargeWholePicture)->Arg(480)->Arg(720)->Arg(1080)->Arg(1920)->Arg(2160)
     ->Unit(benchmark::kMicrosecond);
 
-std::unique_ptr<SdlWindow> OpenWindow(benchmark::State& state) {
+std::unique_ptr<SdlWindow> OpenWindow(benchmark::State& state, PixelSize size) {
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
   std::string reason;
-  auto window = SdlWindow::Open("qep-bench-presenting", reason);
+  auto window = SdlWindow::Open("qep-bench-presenting", reason, size);
   if (!window) state.SkipWithError(("no window: " + reason).c_str());
   return window;
 }
 
-// One frame in the window at its default size: a new picture in the stage (what an animation
-// shows), or a new palette (everything redrawn).
+// One frame in a window of the given height at 4:3: a new picture in the stage (what an
+// animation shows), the same with the pointer moved far from it, or a new palette (everything
+// redrawn).
+enum Frame { StagePicture, StageAndPointer, WholeFrame };
+
+void MovePointer(DisplayMemory& display, int frame) {
+  const int left = 200 + frame % 60, top = 100;
+  for (int y = top; y < top + 16; ++y)
+    for (int x = left; x < left + 10; ++x) display[std::size_t(y) * 320 + std::size_t(x)] ^= 0x55;
+}
+
 void BM_PresentInWindow(benchmark::State& state) {
-  const bool wholeFrame = state.range(0) != 0;
-  auto window = OpenWindow(state);
+  const auto kind = Frame(state.range(1));
+  const PixelSize size{int(state.range(0)) * 4 / 3, int(state.range(0))};
+  auto window = OpenWindow(state, size);
   if (!window) return;
   DisplayMemory display = Scene();
   DacTable dac = Palette();
@@ -99,16 +96,24 @@ void BM_PresentInWindow(benchmark::State& state) {
   const Clock::time_point start = Clock::now();
   for (auto _ : state) {
     ++frame;
-    if (wholeFrame)
+    if (kind == WholeFrame) {
       dac[0] = frame & 63;
-    else
+    } else {
       ChangePicture(display, frame);
+      if (kind == StageAndPointer) MovePointer(display, frame);
+    }
     window->Present(display, dac);
   }
-  state.SetLabel(wholeFrame ? "whole frame" : "stage picture");
+  const PixelSize shown = window->WindowSize();
+  const char* labels[] = {"stage picture", "stage picture and pointer",
+                          "whole frame, goal at most 20%"};
+  state.SetLabel(std::to_string(shown.width) + " x " + std::to_string(shown.height) + ", " +
+                 labels[kind]);
   ReportShareOfPeriod(state, start);
 }
-BENCHMARK(BM_PresentInWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentInWindow)
+    ->ArgsProduct({{480, 1920}, {StagePicture, StageAndPointer, WholeFrame}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

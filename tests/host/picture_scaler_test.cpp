@@ -109,4 +109,50 @@ TEST(PictureScaler, RedrawsOnlyAroundTheChangedPixels) {
             PixelRect{});
 }
 
+// The display scaled through its colours in the window's own layout shows what the picture
+// converted first shows, byte for byte in that layout, for a whole frame and a changed area.
+TEST(PictureScaler, ScalesTheDisplayThroughColoursInAnyByteOrder) {
+  DisplayMemory display{};
+  unsigned seed = 3;
+  for (std::uint8_t& index : display) {
+    seed = seed * 1103515245u + 12345u;
+    index = std::uint8_t(seed >> 16);
+  }
+  DacTable dac{};
+  for (std::size_t i = 0; i < dac.size(); ++i) dac[i] = std::uint8_t((i * 37 + i / 3) % 64);
+  const PixelColours argb = DacColours(dac);
+  Picture picture(display.size());
+  for (std::size_t i = 0; i < display.size(); ++i) picture[i] = argb[display[i]];
+  struct Layout {
+    PixelLayout layout;
+    std::uint32_t (*relaid)(std::uint32_t argb);
+  };
+  const Layout layouts[] = {
+      // red in the low byte, the fourth byte padding
+      {{0, 8, 16, 0},
+       [](std::uint32_t p) { return (p >> 16 & 0xFFu) | (p & 0xFF00u) | (p & 0xFFu) << 16; }},
+      // every channel a byte higher, alpha in the low byte
+      {{24, 16, 8, 0xFFu}, [](std::uint32_t p) { return p << 8 | 0xFFu; }},
+  };
+  for (const Layout& layout : layouts) {
+    const PixelColours colours = DacColours(dac, layout.layout);
+    for (const PixelSize output :
+         {PixelSize{640, 480}, PixelSize{700, 525}, PixelSize{2560, 1920}}) {
+      for (const PixelRect changed : {WholePicture, PixelRect{101, 30, 40, 70}}) {
+        PictureScaler scaler;
+        scaler.SetOutput(output);
+        const auto size = std::size_t(output.width) * std::size_t(output.height);
+        Picture expected(size, 0), shown(size, 0);
+        const PixelRect written = scaler.Scale(PicturePixels(picture.data(), picture.size()),
+                                               changed, expected.data(), output.width);
+        for (std::uint32_t& pixel : expected) pixel = pixel ? layout.relaid(pixel) : 0;
+        EXPECT_EQ(scaler.Scale(display, colours, changed, shown.data(), output.width), written);
+        EXPECT_TRUE(shown == expected) << output.width << " x " << output.height
+                                       << ", red at bit " << layout.layout.redShift
+                                       << ", area at " << changed.x;
+      }
+    }
+  }
+}
+
 }  // namespace

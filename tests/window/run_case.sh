@@ -4,7 +4,7 @@
 #   run_case.sh CASE QEPEDIT SET
 #   speed_save_quit  "+" beside "S Frame", SAVE, QUIT: only the speed byte of picture 0 goes up
 #   terminate        "+", then SIGTERM: ends as QUIT does, the file untouched
-#   no_display       no X display: the window cannot open, status 1
+#   no_display       no display and no driver named: the window cannot open, status 1 at once
 # Exit status 77: skipped, Xvfb or xdotool is missing.
 set -euo pipefail
 case_name=$1 qepedit=$(realpath "$2") set_file=$3
@@ -26,12 +26,16 @@ fail() {
 cp "$set_file" "$work/set.qep"
 cp "$set_file" "$work/original.qep"
 cd "$work"
-export SDL_VIDEODRIVER=x11
 unset WAYLAND_DISPLAY
 
 if [ "$case_name" = no_display ]; then
+  # SDL would fall back to a driver that shows nothing, and the editor would run unseen. The
+  # runtime folder is a login session's: without one the Wayland library adds a line of its own.
+  mkdir -m 700 run
   status=0
-  env -u DISPLAY "$qepedit" set.qep > out.txt 2> err.txt || status=$?
+  env -u DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/run" timeout 10 "$qepedit" set.qep \
+    > out.txt 2> err.txt || status=$?
+  [ "$status" -ne 124 ] || fail "still running after 10 seconds without a display"
   [ "$status" -eq 1 ] || fail "exit status $status, not 1"
   [ "$(wc -l < err.txt)" -eq 1 ] && grep -q '^qepedit: cannot open a window: .' err.txt ||
     fail "standard error is not the one line 'qepedit: cannot open a window: ...'"
@@ -45,6 +49,7 @@ if ! command -v Xvfb > /dev/null || ! command -v xdotool > /dev/null; then
   exit 77
 fi
 command -v import > /dev/null || fail "import (ImageMagick) is missing; scripts/setup installs it"
+unset SDL_VIDEODRIVER
 
 # A screen of 1280 x 1024: the default window is 3 x (320 x 240).
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> display.txt 2> xvfb.txt &

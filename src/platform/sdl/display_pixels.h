@@ -3,6 +3,7 @@
 // between two frames. No SDL.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "letterbox.h"
 #include "platform/ports.h"
@@ -14,14 +15,18 @@ constexpr std::uint8_t WidenDacComponent(std::uint8_t component) {
   return std::uint8_t((component << 2) | (component >> 4));
 }
 
-// 0xFFRRGGBB for each of the 256 entries.
-using ArgbColours = std::array<std::uint32_t, 256>;
-ArgbColours DacColours(const DacTable& dac);
+// Where red, green and blue sit in a 32-bit pixel whose channels are a byte each, and the bits
+// that are always set (an opaque alpha byte; 0 where the fourth byte is padding).
+struct PixelLayout {
+  int redShift = 16, greenShift = 8, blueShift = 0;
+  std::uint32_t opaque = 0xFF000000u;
+};
 
-// Writes 200 rows of 320 pixels; row y starts at pixels + y * pitch_bytes, which must be 4-byte
-// aligned.
-void ConvertDisplay(const DisplayMemory& display, const ArgbColours& colours, void* pixels,
-                    int pitch_bytes);
+// One pixel for each of the 256 entries; 0xFFRRGGBB in the default layout.
+using PixelColours = std::array<std::uint32_t, 256>;
+PixelColours DacColours(const DacTable& dac, PixelLayout layout = {});
 
-// The smallest rectangle holding every pixel that differs between the two; empty when none.
-PixelRect ChangedArea(const DisplayMemory& before, const DisplayMemory& after);
+// The areas that hold every pixel differing between the two, empty when none. Changes closer
+// than a few pixels share an area, and areas never overlap; a frame changed in too many places
+// comes back as the one rectangle that bounds them all, so the caller sends few rectangles.
+std::vector<PixelRect> ChangedAreas(const DisplayMemory& before, const DisplayMemory& after);

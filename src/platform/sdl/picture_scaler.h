@@ -2,10 +2,12 @@
 // The picture enlarged to its place in the window, as nearest-neighbour scaling by whole factors
 // followed by one linear step shows it: every picture pixel a sharp block, the blocks' edges
 // blended over at most one window pixel. Only what changed is redrawn. No SDL.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "display_pixels.h"
 #include "letterbox.h"
 
 // One window pixel along one axis: the two picture pixels it blends and the share of the second,
@@ -31,12 +33,22 @@ public:
   // Writes the output pixels that show any picture pixel of `changed` into out (rows pitch_px
   // pixels apart) and returns the output rectangle written, empty when there was nothing.
   PixelRect Scale(PicturePixels picture, PixelRect changed, std::uint32_t* out, int pitch_px);
+  // The same for the display seen through colours, in any order of four byte-wide channels.
+  // Only the display rows and columns that the written pixels show are looked up.
+  PixelRect Scale(const DisplayMemory& display, const PixelColours& colours, PixelRect changed,
+                  std::uint32_t* out, int pitch_px);
 
 private:
-  void ScaleRow(PicturePixels picture, int sourceRow, int firstColumn, int lastColumn,
+  // rowPixels(y, first, last) gives picture row y, valid at least in columns first..last.
+  template <class RowPixels>
+  PixelRect ScaleFrom(const RowPixels& rowPixels, PixelRect changed, std::uint32_t* out,
+                      int pitch_px);
+  void ScaleRow(const std::uint32_t* row, int firstColumn, int lastColumn,
                 std::vector<std::uint32_t>& line) const;
 
   PixelSize output_;
   std::vector<ScaleTap> columns_, rows_;
+  std::vector<int> blendedColumns_;  // the output columns whose taps blend two picture pixels
   std::vector<std::uint32_t> upper_, lower_;  // the two picture rows of the output row, scaled
+  std::array<std::uint32_t, PictureWidth_px> lookedUp_{};  // one display row through the colours
 };

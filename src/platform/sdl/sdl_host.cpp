@@ -7,10 +7,9 @@
 #include "platform/retrace_clock.h"
 #include "platform/runtime_error.h"
 #include "quit_signals.h"
+#include "window_title.h"
 
 namespace {
-
-constexpr char WindowTitle[] = "qepedit";
 
 bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
   if (key.repeat) return false;
@@ -27,7 +26,7 @@ void SdlHost::VideoModeChanged(std::uint8_t mode) {
   }
   if (window_) return;
   std::string reason;
-  window_ = SdlWindow::Open(WindowTitle, reason);
+  window_ = SdlWindow::Open(title_, reason);
   if (!window_) {
     std::fprintf(stderr, "qepedit: cannot open a window: %s\n", reason.c_str());
     std::fflush(stderr);
@@ -62,6 +61,11 @@ void SdlHost::Delay(std::uint16_t milliseconds) {
 }
 
 bool SdlHost::QuitRequested() { return closeRequested_ || QuitSignalled(); }
+
+void SdlHost::TitleChanged(std::string_view drawn) {
+  title_ = WindowTitle(drawn);
+  if (window_) window_->SetTitle(title_);
+}
 
 void SdlHost::SleepPresenting(std::int64_t time_us) {
   for (;;) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "button_latch.h"
 #include "letterbox.h"
@@ -22,6 +24,8 @@ public:
   void MouseDriver(Registers& registers) override;
   void Delay(std::uint16_t milliseconds) override;
   bool QuitRequested() override;
+  // The title the editor has drawn, its unsaved-changes marker last.
+  void TitleChanged(std::string_view drawn);
 
 private:
   void PumpEvents();
@@ -34,6 +38,7 @@ private:
 
   MonotonicClock clock_;
   std::unique_ptr<SdlWindow> window_;
+  std::string title_ = "qepedit";
   bool closeRequested_ = false;
   ButtonLatch buttons_;
   int pointerX_ = 0, pointerY_ = 0;  // window coordinates

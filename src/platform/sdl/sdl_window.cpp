@@ -1,10 +1,42 @@
 #include "sdl_window.h"
 
 #include <cstring>
+#include <string_view>
 
-#include "display_pixels.h"
+namespace {
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(const char* title, std::string& reason) {
+// SDL falls back to these when it finds no display, and they show nothing.
+bool IsOffScreenDriver(std::string_view driver) {
+  return driver == "offscreen" || driver == "dummy";
+}
+
+// Whether SDL_VIDEODRIVER (a comma-separated list) names the driver.
+bool DriverAsked(std::string_view driver) {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  std::string_view list = asked ? asked : "";
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    if (list.substr(0, comma) == driver) return true;
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+  }
+  return false;
+}
+
+// The scaler blends the four bytes of a pixel each on its own, so it can write any format whose
+// channels are whole bytes.
+bool BytewiseChannels(const SDL_PixelFormat& format) {
+  const auto whole = [](std::uint32_t mask, std::uint8_t shift) {
+    return shift % 8 == 0 && mask == 0xFFu << shift;
+  };
+  return format.BytesPerPixel == 4 && whole(format.Rmask, format.Rshift) &&
+         whole(format.Gmask, format.Gshift) && whole(format.Bmask, format.Bshift) &&
+         (format.Amask == 0 || whole(format.Amask, format.Ashift));
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, std::string& reason,
+                                           PixelSize size) {
   std::unique_ptr<SdlWindow> shown(new SdlWindow);
   // Ctrl+C and SIGTERM are caught by the host itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -13,17 +45,26 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const char* title, std::string& reaso
     return nullptr;
   }
   shown->video_.started = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (IsOffScreenDriver(driver) && !DriverAsked(driver)) {
+    reason = "no display";
+    return nullptr;
+  }
   // On X11 the window surface goes straight to the server through shared memory, cheaper than
   // the texture SDL would otherwise route it through (a software rasteriser where there is no
   // graphics processor). The environment may still say otherwise.
-  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+  if (std::strcmp(driver, "x11") == 0)
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 
-  SDL_Rect usable{0, 0, 0, 0};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
-  const PixelSize size = DefaultWindowSize({usable.w, usable.h});
-  shown->window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        size.width, size.height, SDL_WINDOW_RESIZABLE));
+  if (size.width <= 0 || size.height <= 0) {
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+    size = DefaultWindowSize({usable.w, usable.h});
+  }
+  shown->title_ = title;
+  shown->window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                                        SDL_WINDOW_RESIZABLE));
   SDL_Surface* surface = shown->window_ ? SDL_GetWindowSurface(shown->window_.get()) : nullptr;
   if (!surface || !shown->FitSurface(surface)) {
     reason = SDL_GetError();
@@ -39,16 +80,40 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::FitSurface(SDL_Surface* surface) {
   const PixelSize size{surface->w, surface->h};
-  if (enlarged_ && size == surfaceSize_) return true;
+  const std::uint32_t format = surface->format->format;
+  if (size == surfaceSize_ && format == surfaceFormat_) return true;
   surfaceSize_ = size;
+  surfaceFormat_ = format;
   picture_ = PictureRect(size);
-  enlarged_.reset(SDL_CreateRGBSurfaceWithFormat(0, picture_.width, picture_.height, 32,
-                                                 SDL_PIXELFORMAT_ARGB8888));
-  if (!enlarged_) return false;
-  SDL_SetSurfaceBlendMode(enlarged_.get(), SDL_BLENDMODE_NONE);
+  enlarged_.reset();
+  if (BytewiseChannels(*surface->format)) {
+    const SDL_PixelFormat& pixels = *surface->format;
+    layout_ = {pixels.Rshift, pixels.Gshift, pixels.Bshift, pixels.Amask};
+  } else {
+    layout_ = {};
+    enlarged_.reset(SDL_CreateRGBSurfaceWithFormat(0, picture_.width, picture_.height, 32,
+                                                   SDL_PIXELFORMAT_ARGB8888));
+    if (!enlarged_) {
+      surfaceFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+      return false;
+    }
+    SDL_SetSurfaceBlendMode(enlarged_.get(), SDL_BLENDMODE_NONE);
+  }
   scaler_.SetOutput({picture_.width, picture_.height});
   stale_ = true;
   return true;
+}
+
+void SdlWindow::ClearBars(SDL_Surface* surface) {
+  const PixelRect& p = picture_;
+  const SDL_Rect bars[] = {
+      {0, 0, surface->w, p.y},
+      {0, p.y + p.height, surface->w, surface->h - p.y - p.height},
+      {0, p.y, p.x, p.height},
+      {p.x + p.width, p.y, surface->w - p.x - p.width, p.height},
+  };
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, SDL_MapRGB(surface->format, 0, 0, 0));
 }
 
 void SdlWindow::Present(const DisplayMemory& display, const DacTable& dac) {
@@ -57,22 +122,39 @@ void SdlWindow::Present(const DisplayMemory& display, const DacTable& dac) {
   if (!surface || !FitSurface(surface)) return;
 
   const bool whole = stale_ || dac != shownDac_;
-  const PixelRect changed =
-      whole ? PixelRect{0, 0, PictureWidth_px, PictureHeight_px} : ChangedArea(shownDisplay_, display);
-  if (changed.width == 0) return;
+  if (whole) colours_ = DacColours(dac, layout_);
+  const std::vector<PixelRect> changed =
+      whole ? std::vector<PixelRect>{{0, 0, PictureWidth_px, PictureHeight_px}}
+            : ChangedAreas(shownDisplay_, display);
+  if (changed.empty()) return;
 
-  ConvertDisplay(display, DacColours(dac), pixels_.data(), PictureWidth_px * 4);
-  const PixelRect written =
-      scaler_.Scale(PicturePixels(pixels_), changed, static_cast<std::uint32_t*>(enlarged_->pixels),
-                    enlarged_->pitch / 4);
-  SDL_Rect from{written.x, written.y, written.width, written.height};
-  SDL_Rect to{picture_.x + written.x, picture_.y + written.y, 0, 0};
-  if (stale_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  SDL_BlitSurface(enlarged_.get(), &from, surface, &to);
-  if (stale_)
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  SDL_Surface* target = enlarged_ ? enlarged_.get() : surface;
+  // The picture's top-left pixel; pitches of 32-bit surfaces are whole pixels.
+  const int left = enlarged_ ? 0 : picture_.x, top = enlarged_ ? 0 : picture_.y;
+  const int pitch_px = target->pitch / 4;
+  auto* origin =
+      static_cast<std::uint32_t*>(target->pixels) + std::ptrdiff_t(top) * pitch_px + left;
+  sent_.clear();
+  for (const PixelRect& area : changed) {
+    const PixelRect written = scaler_.Scale(display, colours_, area, origin, pitch_px);
+    if (written.width > 0)
+      sent_.push_back({picture_.x + written.x, picture_.y + written.y, written.width,
+                       written.height});
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (enlarged_) {
+    for (SDL_Rect to : sent_) {
+      SDL_Rect from{to.x - picture_.x, to.y - picture_.y, to.w, to.h};
+      SDL_BlitSurface(enlarged_.get(), &from, surface, &to);
+    }
+  }
+  if (stale_) {
+    ClearBars(surface);
     SDL_UpdateWindowSurface(window_.get());
-  else
-    SDL_UpdateWindowSurfaceRects(window_.get(), &to, 1);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window_.get(), sent_.data(), int(sent_.size()));
+  }
 
   shownDisplay_ = display;
   shownDac_ = dac;
@@ -96,6 +178,12 @@ void SdlWindow::ToggleFullscreen() {
   const bool fullscreen = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
   SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   stale_ = true;
+}
+
+void SdlWindow::SetTitle(const std::string& title) {
+  if (title == title_) return;
+  title_ = title;
+  SDL_SetWindowTitle(window_.get(), title_.c_str());
 }
 
 DriverPosition SdlWindow::MapPointer(int windowX, int windowY) const {

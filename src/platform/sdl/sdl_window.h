@@ -1,13 +1,15 @@
 #pragma once
 // The window that shows the display: 320 x 200 at 4:3, letterboxed, crisp at any size. The
-// picture is enlarged in software into the window's surface, and only the part that changed
-// is redrawn and sent, so an animation costs little even where no graphics processor helps.
+// picture is enlarged in software straight into the window's surface, in its own pixel format,
+// and only the parts that changed are redrawn and sent, so an animation costs little even where
+// no graphics processor helps.
 #include <SDL.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "letterbox.h"
 #include "picture_scaler.h"
@@ -16,8 +18,11 @@
 
 class SdlWindow {
 public:
-  // Opens the window at its default size; nullptr and the reason when that cannot be done.
-  static std::unique_ptr<SdlWindow> Open(const char* title, std::string& reason);
+  // Opens the window at its default size, or at `size` where given; nullptr and the reason when
+  // that cannot be done. SDL's off-screen drivers count as no display unless SDL_VIDEODRIVER
+  // names one: a window nobody can see would leave the editor running unseen.
+  static std::unique_ptr<SdlWindow> Open(const std::string& title, std::string& reason,
+                                         PixelSize size = {});
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -28,6 +33,7 @@ public:
 
   void HandleWindowEvent(const SDL_WindowEvent& event);
   void ToggleFullscreen();
+  void SetTitle(const std::string& title);
 
   PixelSize WindowSize() const;
   DriverPosition MapPointer(int windowX, int windowY) const;
@@ -37,6 +43,7 @@ public:
 private:
   SdlWindow() = default;
   bool FitSurface(SDL_Surface* surface);
+  void ClearBars(SDL_Surface* surface);
 
   struct Destroy {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
@@ -51,11 +58,17 @@ private:
 
   VideoSubsystem video_;
   std::unique_ptr<SDL_Window, Destroy> window_;
+  std::string title_;
   PixelSize surfaceSize_;
-  PixelRect picture_;                                // where the picture sits in the surface
-  std::unique_ptr<SDL_Surface, Destroy> enlarged_;  // the picture at that size, 0xFFRRGGBB
+  std::uint32_t surfaceFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+  PixelRect picture_;  // where the picture sits in the surface
+  PixelLayout layout_;
+  // Only for a window surface whose pixels are not four byte-wide channels: the picture at its
+  // size in the default layout, converted as it is copied.
+  std::unique_ptr<SDL_Surface, Destroy> enlarged_;
   PictureScaler scaler_;
-  std::array<std::uint32_t, DisplayMemoryBytes> pixels_{};  // the display through the DAC
+  PixelColours colours_{};  // the DAC in the layout
+  std::vector<SDL_Rect> sent_;
   bool stale_ = true;  // the whole window needs drawing
   bool hostPointerShown_ = true;
   DisplayMemory shownDisplay_{};
