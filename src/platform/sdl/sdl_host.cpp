@@ -85,8 +85,18 @@ void SdlHost::PresentDisplay() {
 }
 
 void SdlHost::PumpEvents() {
+  if (!window_) return;
+  // Asking the desktop for events takes system calls, and a pass asks several times within a
+  // fraction of a millisecond (on waking, at the retrace, at the mouse query); events already
+  // fetched are still taken at every call.
+  constexpr std::int64_t PumpInterval_us = 1000;
+  const std::int64_t now_us = clock_.Now_us();
+  if (now_us - pumped_us_ >= PumpInterval_us) {
+    SDL_PumpEvents();
+    pumped_us_ = now_us;
+  }
   SDL_Event event;
-  while (window_ && SDL_PollEvent(&event)) {
+  while (window_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (event.type) {
       case SDL_QUIT:
         closeRequested_ = true;

@@ -40,6 +40,7 @@ private:
   std::unique_ptr<SdlWindow> window_;
   std::string title_ = "qepedit";
   bool closeRequested_ = false;
+  std::int64_t pumped_us_ = -1'000'000;  // when the desktop was last asked for events
   ButtonLatch buttons_;
   int pointerX_ = 0, pointerY_ = 0;  // window coordinates
   DriverPosition position_{320, 100};

@@ -156,7 +156,12 @@ void SdlWindow::Present(const DisplayMemory& display, const DacTable& dac) {
     SDL_UpdateWindowSurfaceRects(window_.get(), sent_.data(), int(sent_.size()));
   }
 
-  shownDisplay_ = display;
+  // Only the rows that differ need copying; after a whole redraw every row may.
+  for (const PixelRect& area : changed) {
+    const auto from = std::size_t(area.y) * PictureWidth_px;
+    const auto count = std::size_t(area.height) * PictureWidth_px;
+    std::memcpy(shownDisplay_.data() + from, display.data() + from, count);
+  }
   shownDac_ = dac;
   stale_ = false;
 }
