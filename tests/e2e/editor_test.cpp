@@ -279,7 +279,7 @@ TEST_F(EditorRun, InterfaceColoursFollowThePalette) {
                                                                {63, 63, 63},
                                                                {0, 0, 31}}};
   for (std::size_t slot = 0; slot < 8; ++slot) {
-    std::copy(targets[slot].begin(), targets[slot].end(), palette.begin() + (200 + slot) * 3);
+    std::copy(targets[slot].begin(), targets[slot].end(), palette.data() + (200 + slot) * 3);
   }
   WriteBytes(scratch / "colours.pal", palette);
   const auto widen = [](std::uint8_t c) { return static_cast<std::uint8_t>((c << 2) | (c >> 4)); };

@@ -29,7 +29,8 @@ std::string ReadText(const fs::path& file) {
 
 ProcessResult RunHeadless(const fs::path& folder, const std::vector<std::string>& args) {
   std::string command = "cd " + Quoted(folder.string()) + " && " + Quoted(QEP_HEADLESS);
-  for (const std::string& arg : args) command += " " + Quoted(arg);
+  // Appended in two steps: at -O3, gcc 12 reports a false -Wrestrict for " " + std::string.
+  for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
   command += " >stdout.txt 2>stderr.txt </dev/null";
   const int wait = std::system(command.c_str());
   ProcessResult result;

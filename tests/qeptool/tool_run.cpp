@@ -35,7 +35,8 @@ ToolRun RunTool(const std::filesystem::path& folder, const std::vector<std::stri
   const std::filesystem::path err = folder / ".qeptool-err";
   std::string command = "cd " + Quoted(folder.string()) + " && " + std::string(shellPrefix) + " " +
                         Quoted(QEPTOOL_PATH);
-  for (const std::string& argument : arguments) command += " " + Quoted(argument);
+  // Appended in two steps: at -O3, gcc 12 reports a false -Wrestrict for " " + std::string.
+  for (const std::string& argument : arguments) command.append(" ").append(Quoted(argument));
   command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
   const int result = std::system(("sh -c " + Quoted(command)).c_str());
   ToolRun run;

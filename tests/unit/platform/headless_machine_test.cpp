@@ -115,8 +115,8 @@ TEST_F(HeadlessMachineTest, ShotIsTheDisplayIndexedThroughTheDac) {
                          VideoMemory().end()));
   ASSERT_EQ(shot.palette.size(), 256u);
   const auto widened = [](int c) { return (c << 2) | (c >> 4); };
-  for (int i = 0; i < 256; ++i) {
-    const int c = i * 3;
+  for (std::size_t i = 0; i < 256; ++i) {
+    const int c = int(i) * 3;
     ASSERT_EQ(shot.palette[i].red, widened(c % 64)) << i;
     ASSERT_EQ(shot.palette[i].green, widened((c + 1) % 64)) << i;
     ASSERT_EQ(shot.palette[i].blue, widened((c + 2) % 64)) << i;

@@ -82,7 +82,7 @@ TEST(HeadlessMouse, ScriptedDriverReportsTheStateAtEachQueryAndTakesAMillisecond
 
 TEST(HeadlessMouse, WithoutADriverRegistersComeBackUnchanged) {
   HeadlessMachine machine(HeadlessMachine::Mouse::None);
-  for (const std::uint16_t function : {0, 2, 3}) {
+  for (const std::uint16_t function : std::initializer_list<std::uint16_t>{0, 2, 3}) {
     const Registers answer = Call(machine, function);
     EXPECT_EQ(answer.ax, function);
     EXPECT_EQ(answer.bx, 0x1111);

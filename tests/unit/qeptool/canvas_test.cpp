@@ -35,9 +35,9 @@ TEST_P(DrawFrameOnCanvas, MatchesAPixelByPixelCopy) {
     for (int bx = 0; bx < p.blockWidth; ++bx) {
       const int cx = p.x + bx;
       const int cy = p.y + by;
-      const std::uint8_t pixel = block[2 + by * p.blockWidth + bx];
+      const std::uint8_t pixel = block[std::size_t(2 + by * p.blockWidth + bx)];
       if (pixel != 0 && cx >= 0 && cy >= 0 && cx < p.canvasWidth && cy < p.canvasHeight) {
-        expected[std::size_t(cy) * p.canvasWidth + cx] = pixel;
+        expected[std::size_t(cy * p.canvasWidth + cx)] = pixel;
       }
     }
   }
