@@ -41,7 +41,7 @@ void DrawSlider(Control& control, Surface surface) {
   // rather than dividing by zero.
   const std::int32_t travel = cw - 32;
   control.thumbOffset = control.sliderMax == 0
-                            ? 0
+                            ? std::int16_t{0}
                             : static_cast<std::int16_t>(std::int32_t{control.sliderValue} * travel /
                                                         control.sliderMax);
   DrawBevelFrame(Word(cx + 11 + control.thumbOffset), Word(cy + 1),

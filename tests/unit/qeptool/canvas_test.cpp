@@ -10,7 +10,8 @@ PixelBlock PatternBlock(std::uint8_t width, std::uint8_t height) {
   PixelBlock block{width, height};
   for (int i = 0; i < width * height; ++i) {
     block.push_back(
-        i % 7 == 0 ? 0 : static_cast<std::uint8_t>(1 + (i % width + 3 * (i / width)) % 200));
+        i % 7 == 0 ? std::uint8_t{0}
+                   : static_cast<std::uint8_t>(1 + (i % width + 3 * (i / width)) % 200));
   }
   return block;
 }
