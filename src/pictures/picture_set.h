@@ -2,6 +2,7 @@
 // The QEP picture-set file and the in-memory picture and frame-attribute tables.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ struct FrameInfo {
   std::uint8_t Extra = 0;
   friend bool operator==(const FrameInfo&, const FrameInfo&) = default;
 };
+
+// A picture's block as the loader makes it: the dimension bytes, then room for the record's
+// pixels and for what the blit draws from the dimension bytes, every pixel 0.
+PixelBlock NewPixelBlock(std::uint16_t width, std::uint16_t height);
+// The pixels that the picture's record holds, within its block.
+std::span<std::uint8_t> RecordPixels(Picture& picture);
+std::span<const std::uint8_t> RecordPixels(const Picture& picture);
 
 extern std::string PictureSetName;  // the set's file, as the command line named it
 extern std::uint16_t PictureCount;

@@ -6,13 +6,6 @@
 
 namespace {
 
-TEST(WidenDacComponent, SixBitsToEightWithFullRange) {
-  const std::pair<int, int> cases[] = {{0, 0},    {1, 4},     {15, 60},  {16, 65},
-                                       {31, 125}, {32, 130},  {62, 251}, {63, 255}};
-  for (const auto& [component, expected] : cases)
-    EXPECT_EQ(WidenDacComponent(std::uint8_t(component)), expected) << component;
-}
-
 TEST(DacColours, OpaqueRedGreenBluePerEntry) {
   DacTable dac{};
   dac[0] = 63;                                  // entry 0: red

@@ -44,7 +44,7 @@ bool WriteDisplayPng(const std::string& fileName) {
   // 6-bit DAC intensities widened so that 63 becomes 255.
   png_color palette[256];
   const DacTable& dac = DacEntries();
-  const auto widen = [](std::uint8_t c) { return static_cast<png_byte>((c << 2) | (c >> 4)); };
+  const auto widen = WidenDacComponent;
   for (int i = 0; i < 256; ++i) {
     palette[i] = {widen(dac[i * 3]), widen(dac[i * 3 + 1]), widen(dac[i * 3 + 2])};
   }
