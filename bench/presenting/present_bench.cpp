@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/retrace_clock.h"
-#include "platform/sdl/display_pixels.h"
-#include "platform/sdl/picture_scaler.h"
-#include "platform/sdl/sdl_window.h"
+#include "hosts/sdl/display_pixels.h"
+#include "hosts/sdl/picture_scaler.h"
+#include "hosts/sdl/sdl_window.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ DacTable Palette() {
 
 // A picture of the sample's size redrawn at the stage's drawing corner, as an animation does.
 void ChangePicture(DisplayMemory& display, std::uint8_t colour) {
-  for (int y = 100 - 70; y < 100; ++y)
-    for (int x = 141 - 40; x < 141; ++x) display[std::size_t(y * 320 + x)] = colour;
+  for (std::size_t y = 100 - 70; y < 100; ++y)
+    for (std::size_t x = 141 - 40; x < 141; ++x) display[y * 320 + x] = colour;
 }
 
 // The whole picture enlarged to a window of the given height at 4:3 (a full redraw).

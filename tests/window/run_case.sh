@@ -2,7 +2,8 @@
 # Runs qepedit on a copy of a picture set in its own Xvfb display and clicks its buttons with the
 # X pointer, computed from the window's geometry and the 4:3 letterbox.
 #   run_case.sh CASE QEPEDIT SET
-#   speed_save_quit  "+" beside "S Frame", SAVE, QUIT: only the speed byte of picture 0 goes up
+#   speed_save_quit  "+" beside "S Frame", SAVE, QUIT: only the speed byte of picture 0 goes up,
+#                    and the window's title is the set's name, with "*" between "+" and SAVE
 #   terminate        "+", then SIGTERM: ends as QUIT does, the file untouched
 #   no_display       no display and no driver named: the window cannot open, status 1 at once
 # Exit status 77: skipped, Xvfb or xdotool is missing.
@@ -60,7 +61,7 @@ export DISPLAY=":$(head -1 display.txt)"
 
 "$qepedit" set.qep > out.txt 2> err.txt &
 editor_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^qepedit$' | head -1) ||
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^set\.qep$' | head -1) ||
   fail "no window appeared"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -eq 960 ] && [ "$HEIGHT" -eq 720 ] || fail "window is $WIDTH x $HEIGHT, not 960 x 720"
@@ -100,6 +101,11 @@ colour_at() {
 }
 
 sleep 0.5
+expect_title() {
+  local title
+  title=$(xdotool getwindowname "$window")
+  [ "$title" = "$1" ] || fail "the window's title is '$title', not '$1'"
+}
 click_picture "$plus_x" "$plus_y"
 if [ "$case_name" = terminate ]; then
   kill -TERM "$editor_pid"
@@ -110,7 +116,9 @@ if [ "$case_name" = terminate ]; then
   exit 0
 fi
 
+expect_title 'set.qep*'
 click_picture "$save_x" "$save_y"
+expect_title 'set.qep'
 import -window root -depth 8 rgb:screen.rgb || fail "no screenshot"
 read -r title_r title_g title_b <<< "$(colour_at 200 6)"
 read -r face_r face_g face_b <<< "$(colour_at 310 150)"
