@@ -5,6 +5,8 @@
 #   speed_save_quit  "+" beside "S Frame", SAVE, QUIT: only the speed byte of picture 0 goes up,
 #                    and the window's title is the set's name, with "*" between "+" and SAVE
 #   terminate        "+", then SIGTERM: ends as QUIT does, the file untouched
+#   depth16          speed_save_quit on a 16-bit screen, whose pixels the window converts as it
+#                    copies them
 #   no_display       no display and no driver named: the window cannot open, status 1 at once
 # Exit status 77: skipped, Xvfb or xdotool is missing.
 set -euo pipefail
@@ -52,8 +54,10 @@ fi
 command -v import > /dev/null || fail "import (ImageMagick) is missing; scripts/setup installs it"
 unset SDL_VIDEODRIVER
 
+depth=24
+if [ "$case_name" = depth16 ]; then depth=16 case_name=speed_save_quit; fi
 # A screen of 1280 x 1024: the default window is 3 x (320 x 240).
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> display.txt 2> xvfb.txt &
+Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp 3> display.txt 2> xvfb.txt &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
 [ -s display.txt ] || fail "Xvfb did not start: $(cat xvfb.txt)"
