@@ -8,6 +8,7 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
+#include "platform/file_lock.h"
 #include "platform/runtime_error.h"
 #include "pointing/mouse.h"
 #include "screen/palette.h"
@@ -19,6 +20,9 @@ std::uint16_t ParameterCount = 0;
 namespace {
 
 constexpr std::string_view Version = "V0.3b";
+
+// Long enough for another program's save to finish, short enough for a refusal to feel at once.
+constexpr std::uint32_t LockPatience_ms = 1000;
 
 // Code page 437 text: "\xFE" is the small filled square used as a bullet.
 constexpr std::array<std::string_view, 6> UsageLines = {
@@ -74,6 +78,13 @@ void RunProgram() {
   if (ParameterCount == 0) {
     PrintUsage();
     Halt(0);
+  }
+
+  // One writer at a time: the set stays locked from here to the program's end, so two editors
+  // never overwrite each other's saves.
+  if (LockFileForWriting(PictureSetName, LockPatience_ms) == LockOutcome::InUse) {
+    ConsoleWriteLine("File in use by another program:" + PictureSetName, ConsoleStream::Error);
+    Halt(1);
   }
 
   PictureCount = ReadPictureCount();

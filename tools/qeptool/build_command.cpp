@@ -88,6 +88,7 @@ int RunBuild(std::span<const std::string> words) {
     frame.Extra = entry.extra;
     FrameTable.push_back(frame);
   }
+  const SetWriterLock lock(*output);
   PictureSetName = *output;
   WithProgramCode(*output, FileUse::Write, [] { SavePictureSet(); });
   return ExitOk;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/dos_files.h"
+#include "platform/file_lock.h"
 #include "tool_error.h"
 
 namespace {
@@ -12,7 +13,19 @@ void RequireName(const std::string& name) {
   if (name.empty()) throw UsageError("empty file name");
 }
 
+constexpr std::uint32_t LockPatience_ms = 5000;
+
 }  // namespace
+
+SetWriterLock::SetWriterLock(const std::string& name) {
+  RequireName(name);
+  if (LockFileForWriting(name, LockPatience_ms) == LockOutcome::InUse) {
+    throw ToolError{name + ": in use by another program (still after " +
+                    std::to_string(LockPatience_ms / 1000) + " seconds)"};
+  }
+}
+
+SetWriterLock::~SetWriterLock() { ReleaseFileLock(); }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& name) {
   RequireName(name);

@@ -4,6 +4,7 @@
 #include "arguments.h"
 #include "commands.h"
 #include "driver/start_up.h"
+#include "files.h"
 #include "pictures/picture_set.h"
 #include "set_loading.h"
 #include "tool_error.h"
@@ -39,6 +40,7 @@ int RunSet(std::span<const std::string> words) {
   if (!arguments.Value("--speed") && !arguments.Value("--next") && !arguments.Value("--extra")) {
     throw UsageError("nothing to set: give --speed, --next or --extra");
   }
+  const SetWriterLock lock(name);
   const SetScan scan = LoadSet(name);
   const PositionRange range = ParseRange(arguments.positional[1], PictureCount);
   const auto speed = ByteOption(arguments, "--speed", 255);
@@ -66,11 +68,14 @@ constexpr std::string_view Help = R"(usage: qeptool set SET POS [--speed S] [--n
 POS is a position, a range A-B (both included) or "all". Each picture in it gets the given speed
 (0..255), next link (0 for the end of the chain, else a position below the count) and extra byte
 (0..255). The set is saved as the editor saves it: as QEPv4, without bytes after the last record,
-written beside the old file and put in its place only when complete, so a failed save leaves the
-old file as it was.
+keeping the file's owner, group, mode, links and attributes. It is written beside the old file and
+put in its place only when complete, so a failed save leaves the old file as it was; where that
+would change what the file is (another's file, a folder the user may not write, hard links), it is
+written in place. While an editor or another qeptool writes the set, set waits for it (5 seconds at
+most) and then changes the set as that one left it.
 
-Exit status: 0 saved; 1 the set cannot be read, the editor would not load it, or the save failed;
-2 wrong usage (also a position or value out of range).
+Exit status: 0 saved; 1 the set cannot be read, the editor would not load it, it stayed in use, or
+the save failed; 2 wrong usage (also a position or value out of range).
 )";
 
 }  // namespace
