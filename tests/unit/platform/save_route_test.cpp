@@ -1,0 +1,239 @@
+// Who saves which file in which folder. Each case arranges a folder and a set as the superuser,
+// then a child process with the saver's ids loads the set, edits it and saves it. After the save
+// the file has the new contents under every name that reached it, and is still what it was: the
+// same owner, group, mode (setuid and setgid cleared), extended attributes and ACLs, with no
+// staging file left. The cases also pin which of the two routes each situation takes.
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "driver/start_up.h"
+#include "pictures/picture_set.h"
+#include "support/qep_bytes.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t User = 4242;
+constexpr uid_t Other = 4343;
+constexpr gid_t UserGroup = 4242;
+constexpr gid_t OtherGroup = 4343;
+
+QepFile Set(std::uint8_t speed) {
+  QepFile file;
+  for (std::uint8_t p = 0; p < 3; ++p) {
+    file.records.push_back(PatternRecord(20, 10, p));
+    file.records.back().speed = speed;
+  }
+  return file;
+}
+
+struct Scene {
+  fs::path folder;          // the set's folder, "d" in the test's own folder
+  std::string set;          // the file
+  std::string saveAs;       // the name the saver uses
+  std::vector<std::string> otherNames;  // further names that must reach the saved contents
+};
+
+void Run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+void Own(const fs::path& path, uid_t owner, gid_t group, mode_t mode) {
+  ASSERT_EQ(::chown(path.c_str(), owner, group), 0) << path;
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+// Calls a size-then-fill function of the xattr family.
+template <typename Call>
+std::string Fetch(Call call) {
+  const ssize_t size = call(nullptr, 0);
+  std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  const ssize_t got = call(bytes.data(), bytes.size());
+  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return bytes;
+}
+
+std::map<std::string, std::string> Attributes(const std::string& file) {
+  std::map<std::string, std::string> attributes;
+  const std::string names =
+      Fetch([&](char* b, std::size_t n) { return ::listxattr(file.c_str(), b, n); });
+  for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+    const char* name = names.c_str() + at;
+    attributes[name] =
+        Fetch([&](char* b, std::size_t n) { return ::getxattr(file.c_str(), name, b, n); });
+  }
+  return attributes;
+}
+
+// The saver's process: only its own ids and no supplementary groups but its own.
+[[noreturn]] void SaveAs(uid_t user, gid_t group, const std::string& name) {
+  const gid_t groups[] = {group};
+  if (::setgroups(1, groups) != 0 || ::setresgid(group, group, group) != 0 ||
+      ::setresuid(user, user, user) != 0) {
+    ::_exit(90);
+  }
+  PictureSetName = name;
+  PictureCount = ReadPictureCount();
+  LoadPictureSet();
+  for (FrameInfo& frame : FrameTable) frame.Speed = 7;
+  SavePictureSet();
+  ::_exit(0);
+}
+
+enum class Route { Staged, InPlace };
+
+struct RouteCase {
+  const char* name;
+  uid_t saver;
+  gid_t saverGroup;
+  std::function<void(Scene&)> arrange;  // run as the superuser after the set is written
+  Route route;
+};
+
+void PrintTo(const RouteCase& c, std::ostream* out) { *out << c.name; }
+
+class SaveRoute : public ::testing::TestWithParam<RouteCase> {};
+
+TEST_P(SaveRoute, KeepsWhatTheFileIs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser, to make files of other users";
+  const RouteCase& c = GetParam();
+  TempFolder top;
+  fs::permissions(top.path(), fs::perms::all);
+  Scene scene{top.path() / "d", "", "", {}};
+  fs::create_directory(scene.folder);
+  scene.set = (scene.folder / "set.qep").string();
+  WriteBytes(scene.set, QepBytes(Set(3)));
+  Own(scene.set, 0, 0, 0644);
+  Own(scene.folder, 0, 0, 0755);
+  scene.saveAs = scene.set;
+  c.arrange(scene);
+
+  struct stat before {};
+  ASSERT_EQ(::stat(scene.set.c_str(), &before), 0);
+  const auto attributesBefore = Attributes(scene.set);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) SaveAs(c.saver, c.saverGroup, scene.saveAs);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the save ended the program with that status";
+
+  struct stat after {};
+  ASSERT_EQ(::stat(scene.set.c_str(), &after), 0);
+  const std::vector<std::uint8_t> saved = QepBytes(Set(7));
+  EXPECT_EQ(ReadBytes(scene.set), saved);
+  for (const std::string& name : scene.otherNames) EXPECT_EQ(ReadBytes(name), saved) << name;
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(after.st_mode, before.st_mode & ~static_cast<mode_t>(S_ISUID | S_ISGID));
+  EXPECT_EQ(after.st_nlink, before.st_nlink);
+  EXPECT_EQ(Attributes(scene.set), attributesBefore);
+  EXPECT_EQ(after.st_ino != before.st_ino, c.route == Route::Staged) << "the route taken";
+  for (const auto& entry : fs::directory_iterator(scene.folder)) {
+    EXPECT_EQ(entry.path().filename().string().find(".save-"), std::string::npos)
+        << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveRoute,
+    ::testing::Values(
+        RouteCase{"SuperuserSavesAnothersSetWithItsAttributes", 0, 0,
+                  [](Scene& s) {
+                    Own(s.set, User, UserGroup, 0640);
+                    Run("setfattr -n user.note -v kept '" + s.set + "'");
+                    Run("setfattr -n trusted.note -v kept '" + s.set + "'");
+                  },
+                  Route::Staged},
+        RouteCase{"OwnSetInAFolderTheUserMayNotWrite", User, UserGroup,
+                  [](Scene& s) { Own(s.set, User, UserGroup, 0644); }, Route::InPlace},
+        RouteCase{"OwnSetInASharedStickyFolder", User, UserGroup,
+                  [](Scene& s) {
+                    Own(s.set, User, UserGroup, 0644);
+                    Own(s.folder, 0, 0, 01777);
+                  },
+                  Route::Staged},
+        RouteCase{"AnothersWritableSetInASharedStickyFolder", User, UserGroup,
+                  [](Scene& s) {
+                    Own(s.set, Other, OtherGroup, 0666);
+                    Own(s.folder, 0, 0, 01777);
+                  },
+                  Route::InPlace},
+        RouteCase{"AnothersWritableSetInTheUsersOwnFolder", User, UserGroup,
+                  [](Scene& s) {
+                    Own(s.set, Other, OtherGroup, 0666);
+                    Own(s.folder, User, UserGroup, 0755);
+                  },
+                  Route::InPlace},
+        RouteCase{"OwnSetOfAGroupTheUserIsNotIn", User, UserGroup,
+                  [](Scene& s) {
+                    Own(s.set, User, OtherGroup, 0664);
+                    Own(s.folder, User, UserGroup, 0755);
+                  },
+                  Route::InPlace},
+        RouteCase{"SetuidSetGetsAPlainMode", 0, 0,
+                  [](Scene& s) { Own(s.set, User, UserGroup, 06755); }, Route::Staged},
+        RouteCase{"HardLinkedSetuidSet", 0, 0,
+                  [](Scene& s) {
+                    Own(s.set, User, UserGroup, 06755);
+                    const std::string link = (s.folder / "second-name.qep").string();
+                    fs::create_hard_link(s.set, link);
+                    s.otherNames.push_back(link);
+                  },
+                  Route::InPlace},
+        RouteCase{"SavedThroughASymbolicLink", User, UserGroup,
+                  [](Scene& s) {
+                    Own(s.set, User, UserGroup, 0644);
+                    Own(s.folder, User, UserGroup, 0755);
+                    s.saveAs = (s.folder.parent_path() / "link.qep").string();
+                    fs::create_symlink(s.set, s.saveAs);
+                    s.otherNames.push_back(s.saveAs);
+                  },
+                  Route::Staged},
+        RouteCase{"NameTooLongForAStagingName", User, UserGroup,
+                  [](Scene& s) {
+                    const std::string longName = (s.folder / (std::string(246, 'n') + ".qep")).string();
+                    fs::rename(s.set, longName);
+                    s.set = s.saveAs = longName;
+                    Own(s.set, User, UserGroup, 0644);
+                    Own(s.folder, User, UserGroup, 0755);
+                  },
+                  Route::InPlace},
+        RouteCase{"OwnSetWithAnAclAndAttributes", User, UserGroup,
+                  [](Scene& s) {
+                    Own(s.set, User, UserGroup, 0640);
+                    Own(s.folder, User, UserGroup, 0755);
+                    Run("setfacl -m u:4343:rw '" + s.set + "'");
+                    Run("setfattr -n user.note -v kept '" + s.set + "'");
+                  },
+                  Route::Staged},
+        RouteCase{"FoldersDefaultAclStaysOffASetWithout", User, UserGroup,
+                  [](Scene& s) {
+                    Own(s.set, User, UserGroup, 0644);
+                    Own(s.folder, User, UserGroup, 0755);
+                    Run("setfacl -d -m u:4343:rw '" + s.folder.string() + "'");
+                  },
+                  Route::Staged},
+        RouteCase{"AttributeTheUserMayNotSet", User, UserGroup,
+                  [](Scene& s) {
+                    Own(s.set, User, UserGroup, 0644);
+                    Own(s.folder, User, UserGroup, 0755);
+                    Run("setfattr -n security.note -v kept '" + s.set + "'");
+                  },
+                  Route::InPlace}),
+    [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
