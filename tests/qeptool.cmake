@@ -10,7 +10,8 @@ add_executable(qeptool_process_tests ${qeptool_test_sources}
 target_include_directories(qeptool_process_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 find_package(GIF REQUIRED)
 find_package(PNG REQUIRED)
-target_link_libraries(qeptool_process_tests PRIVATE GTest::gtest_main PNG::PNG GIF::GIF)
+# The platform gives the tests the lock another editor or qeptool would hold.
+target_link_libraries(qeptool_process_tests PRIVATE qep_platform GTest::gtest_main PNG::PNG GIF::GIF)
 target_compile_definitions(qeptool_process_tests PRIVATE QEPTOOL_PATH="$<TARGET_FILE:qeptool>"
                            QEPTOOL_VERSION="${PROJECT_VERSION}"
                            QEP_SAMPLE_SET="${PROJECT_SOURCE_DIR}/examples/sample.qep")
