@@ -111,8 +111,11 @@ Any problem (a missing file, a PNG that is not 8-bit indexed, a picture wider or
 link beyond the last picture, a malformed line) is reported with the manifest line, and no output
 file is written.
 
-Exit status: 0 written; 1 a problem with the manifest or its pictures, or SET cannot be written;
-2 wrong usage.
+An existing SET is replaced as the editor saves, after waiting (5 seconds at most) for an editor
+or another qeptool writing it.
+
+Exit status: 0 written; 1 a problem with the manifest or its pictures, SET stayed in use, or SET
+cannot be written; 2 wrong usage.
 )";
 
 }  // namespace
