@@ -21,9 +21,10 @@
 #include "font/bitmap_font.h"
 #include "headless_run.h"
 #include "platform/file_lock.h"
+#include "platform/ports.h"
 #include "support/qep_bytes.h"
 #include "support/temp_folder.h"
-#include "widgets/gui_colors.h"
+#include "widgets/bevels.h"
 
 namespace fs = std::filesystem;
 
@@ -292,7 +293,7 @@ TEST_F(EditorRun, InterfaceColoursFollowThePalette) {
     std::copy(targets[slot].begin(), targets[slot].end(), palette.begin() + (200 + slot) * 3);
   }
   WriteBytes(scratch / "colours.pal", palette);
-  const auto widen = [](std::uint8_t c) { return static_cast<std::uint8_t>((c << 2) | (c >> 4)); };
+  const auto widen = WidenDacComponent;
 
   for (const ColourRun& c :
        {ColourRun{"built-in table", false, {0, 21, 26, 23, 25, 3, 15, 104}},
@@ -375,8 +376,7 @@ TEST_F(EditorRun, AFileSizeLimitDuringSaveIsRuntimeError101) {
   EXPECT_EQ(run.status, 101);
   EXPECT_EQ(run.err.rfind("Runtime error 101 at ", 0), 0u) << run.err;
   EXPECT_EQ(ReadBytes(SetFile()), original);
-  EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"mouse.txt", "set.qep", "stderr.txt",
-                                                       "stdout.txt"}));
+  EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"mouse.txt", "set.qep"}));
 }
 
 // Remake after a reviewed change of the screen's look:

@@ -61,8 +61,7 @@ bool IsMixOf(const std::vector<std::uint8_t>& bytes, const std::vector<std::uint
 
 SetInMemory Load(const std::string& name) {
   PictureSetName = name;
-  PictureCount = ReadPictureCount();
-  LoadPictureSet();
+  ReadPictureSet();
   return {PictureCount, PictureTable, FrameTable};
 }
 
