@@ -1,6 +1,5 @@
 // The editor end to end: qepedit-headless on a generated set, driven by mouse scripts, judged by
 // the file it saves, its shots, its output and its exit status.
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -27,8 +26,6 @@
 #include "widgets/bevels.h"
 
 namespace fs = std::filesystem;
-
-extern char** environ;
 
 namespace {
 
@@ -342,14 +339,10 @@ TEST_F(EditorRun, InterfaceColoursFollowThePalette) {
 // before its window opens, and the first one's work is not overwritten.
 TEST_F(EditorRun, ASecondEditorOnTheSetIsRefused) {
   std::ofstream(scratch / "idle.txt") << "0 move 200 170\n";
-  std::vector<std::string> words = {"sh", "-c", "cd \"$0\" && exec \"$@\" >/dev/null 2>&1",
-                                    scratch.path().string(), QEP_HEADLESS, "--script",
-                                    "idle.txt", "--max-passes", "1000000000", "--", "set.qep"};
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t first = -1;
-  ASSERT_EQ(::posix_spawn(&first, "/bin/sh", nullptr, nullptr, argv.data(), environ), 0);
+  const pid_t first = StartProcess(QEP_HEADLESS, scratch.path(),
+                                   {"--script", "idle.txt", "--max-passes", "1000000000", "--",
+                                    "set.qep"});
+  ASSERT_GT(first, 0);
   // The first editor has the set once nobody else can take it.
   bool held = false;
   for (int attempt = 0; attempt < 250 && !held; ++attempt) {

@@ -1,6 +1,5 @@
 // qeptool set among other writers, signals and limits: every change is kept, a writer that never
 // lets go is waited for and then named, and nothing is ever left beside the set.
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,9 +12,8 @@
 #include <thread>
 
 #include "platform/file_lock.h"
+#include "support/process_run.h"
 #include "tool_run.h"
-
-extern char** environ;
 
 namespace {
 
@@ -30,18 +28,8 @@ std::uint8_t SpeedOf(const std::vector<std::uint8_t>& set, int picture) {
   return set[11 + static_cast<std::size_t>(picture) * (7 + 255 * 255) + 5];
 }
 
-// Starts qeptool in the folder without waiting for it; its output goes nowhere.
-pid_t StartTool(const std::filesystem::path& folder, std::vector<std::string> arguments) {
-  std::vector<std::string> words = {"sh", "-c",
-                                    "cd \"$0\" && exec \"$@\" >/dev/null 2>&1",
-                                    folder.string(), QEPTOOL_PATH};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
+pid_t StartTool(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+  return StartProcess(QEPTOOL_PATH, folder, arguments);
 }
 
 int WaitFor(pid_t pid) {
@@ -145,7 +133,6 @@ TEST(Writers, QuitSignalsDuringASaveLeaveNothingBeside) {
       std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
       ::kill(tool, signal);
       const int status = WaitFor(tool);
-      // The shell runs the tool by exec, so the signal reaches qeptool itself.
       ASSERT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == signal) ||
                   (WIFEXITED(status) && WEXITSTATUS(status) == 0))
           << status;
