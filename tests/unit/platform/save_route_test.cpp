@@ -104,9 +104,9 @@ struct RouteCase {
 
 void PrintTo(const RouteCase& c, std::ostream* out) { *out << c.name; }
 
-class SaveRoute : public ::testing::TestWithParam<RouteCase> {};
+class SaveBy : public ::testing::TestWithParam<RouteCase> {};
 
-TEST_P(SaveRoute, KeepsWhatTheFileIs) {
+TEST_P(SaveBy, AnyoneKeepsWhatTheFileIs) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser, to make files of other users";
   const RouteCase& c = GetParam();
   TempFolder top;
@@ -149,7 +149,7 @@ TEST_P(SaveRoute, KeepsWhatTheFileIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SaveRoute,
+    Cases, SaveBy,
     ::testing::Values(
         RouteCase{"SuperuserSavesAnothersSetWithItsAttributes", 0, 0,
                   [](Scene& s) {
