@@ -94,12 +94,18 @@ std::map<std::string, std::string> Attributes(const std::string& file) {
 
 enum class Route { Staged, InPlace };
 
+struct Owned {
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+};
+
 struct RouteCase {
   const char* name;
-  uid_t saver;
-  gid_t saverGroup;
-  std::function<void(Scene&)> arrange;  // run as the superuser after the set is written
+  uid_t saver;  // in the group of the same number, and no other
+  Owned file, folder;
   Route route;
+  std::function<void(Scene&)> arrange = {};  // after the set is written: names, ACLs, attributes
 };
 
 void PrintTo(const RouteCase& c, std::ostream* out) { *out << c.name; }
@@ -114,18 +120,18 @@ TEST_P(SaveBy, AnyoneKeepsWhatTheFileIs) {
   Scene scene{top.path() / "d", "", "", {}};
   fs::create_directory(scene.folder);
   scene.set = (scene.folder / "set.qep").string();
-  WriteBytes(scene.set, QepBytes(Set(3)));
-  Own(scene.set, 0, 0, 0644);
-  Own(scene.folder, 0, 0, 0755);
   scene.saveAs = scene.set;
-  c.arrange(scene);
+  WriteBytes(scene.set, QepBytes(Set(3)));
+  if (c.arrange) c.arrange(scene);
+  Own(scene.set, c.file.owner, c.file.group, c.file.mode);
+  Own(scene.folder, c.folder.owner, c.folder.owner, c.folder.mode);
 
   struct stat before {};
   ASSERT_EQ(::stat(scene.set.c_str(), &before), 0);
   const auto attributesBefore = Attributes(scene.set);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
-  if (child == 0) SaveAs(c.saver, c.saverGroup, scene.saveAs);
+  if (child == 0) SaveAs(c.saver, static_cast<gid_t>(c.saver), scene.saveAs);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -148,92 +154,69 @@ TEST_P(SaveBy, AnyoneKeepsWhatTheFileIs) {
   }
 }
 
+constexpr Owned Users{User, UserGroup, 0644};
+constexpr Owned Superusers{0, 0, 0755};
+constexpr Owned UsersFolder{User, UserGroup, 0755};
+constexpr Owned Shared{0, 0, 01777};
+
+void Attribute(const Scene& s, const std::string& name) {
+  Run("setfattr -n " + name + " -v kept '" + s.set + "'");
+}
+
+void SecondName(Scene& s) {
+  s.otherNames.push_back((s.folder / "second-name.qep").string());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveBy,
     ::testing::Values(
-        RouteCase{"SuperuserSavesAnothersSetWithItsAttributes", 0, 0,
+        RouteCase{"SuperuserSavesAnothersSetWithItsAttributes", 0, {User, UserGroup, 0640},
+                  Superusers, Route::Staged,
                   [](Scene& s) {
-                    Own(s.set, User, UserGroup, 0640);
-                    Run("setfattr -n user.note -v kept '" + s.set + "'");
-                    Run("setfattr -n trusted.note -v kept '" + s.set + "'");
-                  },
+                    Attribute(s, "user.note");
+                    Attribute(s, "trusted.note");
+                  }},
+        RouteCase{"OwnSetInAFolderTheUserMayNotWrite", User, Users, Superusers, Route::InPlace},
+        RouteCase{"OwnSetInASharedStickyFolder", User, Users, Shared, Route::Staged},
+        RouteCase{"AnothersWritableSetInASharedStickyFolder", User, {Other, OtherGroup, 0666},
+                  Shared, Route::InPlace},
+        RouteCase{"AnothersWritableSetInTheUsersOwnFolder", User, {Other, OtherGroup, 0666},
+                  UsersFolder, Route::InPlace},
+        RouteCase{"OwnSetOfAGroupTheUserIsNotIn", User, {User, OtherGroup, 0664}, UsersFolder,
+                  Route::InPlace},
+        RouteCase{"SetuidSetGetsAPlainMode", 0, {User, UserGroup, 06755}, Superusers,
                   Route::Staged},
-        RouteCase{"OwnSetInAFolderTheUserMayNotWrite", User, UserGroup,
-                  [](Scene& s) { Own(s.set, User, UserGroup, 0644); }, Route::InPlace},
-        RouteCase{"OwnSetInASharedStickyFolder", User, UserGroup,
+        RouteCase{"HardLinkedSetuidSet", 0, {User, UserGroup, 06755}, Superusers, Route::InPlace,
                   [](Scene& s) {
-                    Own(s.set, User, UserGroup, 0644);
-                    Own(s.folder, 0, 0, 01777);
-                  },
-                  Route::Staged},
-        RouteCase{"AnothersWritableSetInASharedStickyFolder", User, UserGroup,
+                    SecondName(s);
+                    fs::create_hard_link(s.set, s.otherNames.back());
+                  }},
+        RouteCase{"SavedThroughASymbolicLink", User, Users, UsersFolder, Route::Staged,
                   [](Scene& s) {
-                    Own(s.set, Other, OtherGroup, 0666);
-                    Own(s.folder, 0, 0, 01777);
-                  },
-                  Route::InPlace},
-        RouteCase{"AnothersWritableSetInTheUsersOwnFolder", User, UserGroup,
-                  [](Scene& s) {
-                    Own(s.set, Other, OtherGroup, 0666);
-                    Own(s.folder, User, UserGroup, 0755);
-                  },
-                  Route::InPlace},
-        RouteCase{"OwnSetOfAGroupTheUserIsNotIn", User, UserGroup,
-                  [](Scene& s) {
-                    Own(s.set, User, OtherGroup, 0664);
-                    Own(s.folder, User, UserGroup, 0755);
-                  },
-                  Route::InPlace},
-        RouteCase{"SetuidSetGetsAPlainMode", 0, 0,
-                  [](Scene& s) { Own(s.set, User, UserGroup, 06755); }, Route::Staged},
-        RouteCase{"HardLinkedSetuidSet", 0, 0,
-                  [](Scene& s) {
-                    Own(s.set, User, UserGroup, 06755);
-                    const std::string link = (s.folder / "second-name.qep").string();
-                    fs::create_hard_link(s.set, link);
-                    s.otherNames.push_back(link);
-                  },
-                  Route::InPlace},
-        RouteCase{"SavedThroughASymbolicLink", User, UserGroup,
-                  [](Scene& s) {
-                    Own(s.set, User, UserGroup, 0644);
-                    Own(s.folder, User, UserGroup, 0755);
                     s.saveAs = (s.folder.parent_path() / "link.qep").string();
                     fs::create_symlink(s.set, s.saveAs);
                     s.otherNames.push_back(s.saveAs);
-                  },
-                  Route::Staged},
-        RouteCase{"NameTooLongForAStagingName", User, UserGroup,
+                  }},
+        RouteCase{"NameTooLongForAStagingName", User, Users, UsersFolder, Route::InPlace,
                   [](Scene& s) {
-                    const std::string longName = (s.folder / (std::string(246, 'n') + ".qep")).string();
+                    const std::string longName =
+                        (s.folder / (std::string(246, 'n') + ".qep")).string();
                     fs::rename(s.set, longName);
                     s.set = s.saveAs = longName;
-                    Own(s.set, User, UserGroup, 0644);
-                    Own(s.folder, User, UserGroup, 0755);
-                  },
-                  Route::InPlace},
-        RouteCase{"OwnSetWithAnAclAndAttributes", User, UserGroup,
+                  }},
+        RouteCase{"OwnSetWithAnAclAndAttributes", User, {User, UserGroup, 0640}, UsersFolder,
+                  Route::Staged,
                   [](Scene& s) {
-                    Own(s.set, User, UserGroup, 0640);
-                    Own(s.folder, User, UserGroup, 0755);
                     Run("setfacl -m u:4343:rw '" + s.set + "'");
-                    Run("setfattr -n user.note -v kept '" + s.set + "'");
-                  },
-                  Route::Staged},
-        RouteCase{"FoldersDefaultAclStaysOffASetWithout", User, UserGroup,
+                    Attribute(s, "user.note");
+                  }},
+        RouteCase{"FoldersDefaultAclStaysOffASetWithout", User, Users, UsersFolder,
+                  Route::Staged,
+                  [](Scene& s) { Run("setfacl -d -m u:4343:rw '" + s.folder.string() + "'"); }},
+        RouteCase{"AttributeTheUserMayNotSet", User, Users, UsersFolder, Route::InPlace,
                   [](Scene& s) {
-                    Own(s.set, User, UserGroup, 0644);
-                    Own(s.folder, User, UserGroup, 0755);
-                    Run("setfacl -d -m u:4343:rw '" + s.folder.string() + "'");
-                  },
-                  Route::Staged},
-        RouteCase{"AttributeTheUserMayNotSet", User, UserGroup,
-                  [](Scene& s) {
-                    Own(s.set, User, UserGroup, 0644);
-                    Own(s.folder, User, UserGroup, 0755);
-                    Run("setfattr -n security.note -v kept '" + s.set + "'");
-                  },
-                  Route::InPlace}),
+                    Attribute(s, "security.note");
+                  }}),
     [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
