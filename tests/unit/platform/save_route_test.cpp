@@ -154,10 +154,10 @@ TEST_P(SaveBy, AnyoneKeepsWhatTheFileIs) {
   }
 }
 
-constexpr Owned Users{User, UserGroup, 0644};
-constexpr Owned Superusers{0, 0, 0755};
+constexpr Owned UsersFile{User, UserGroup, 0644};
+constexpr Owned SuperusersFolder{0, 0, 0755};
 constexpr Owned UsersFolder{User, UserGroup, 0755};
-constexpr Owned Shared{0, 0, 01777};
+constexpr Owned StickyFolder{0, 0, 01777};
 
 void Attribute(const Scene& s, const std::string& name) {
   Run("setfattr -n " + name + " -v kept '" + s.set + "'");
@@ -171,33 +171,33 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SaveBy,
     ::testing::Values(
         RouteCase{"SuperuserSavesAnothersSetWithItsAttributes", 0, {User, UserGroup, 0640},
-                  Superusers, Route::Staged,
+                  SuperusersFolder, Route::Staged,
                   [](Scene& s) {
                     Attribute(s, "user.note");
                     Attribute(s, "trusted.note");
                   }},
-        RouteCase{"OwnSetInAFolderTheUserMayNotWrite", User, Users, Superusers, Route::InPlace},
-        RouteCase{"OwnSetInASharedStickyFolder", User, Users, Shared, Route::Staged},
+        RouteCase{"OwnSetInAFolderTheUserMayNotWrite", User, UsersFile, SuperusersFolder, Route::InPlace},
+        RouteCase{"OwnSetInASharedStickyFolder", User, UsersFile, StickyFolder, Route::Staged},
         RouteCase{"AnothersWritableSetInASharedStickyFolder", User, {Other, OtherGroup, 0666},
-                  Shared, Route::InPlace},
+                  StickyFolder, Route::InPlace},
         RouteCase{"AnothersWritableSetInTheUsersOwnFolder", User, {Other, OtherGroup, 0666},
                   UsersFolder, Route::InPlace},
         RouteCase{"OwnSetOfAGroupTheUserIsNotIn", User, {User, OtherGroup, 0664}, UsersFolder,
                   Route::InPlace},
-        RouteCase{"SetuidSetGetsAPlainMode", 0, {User, UserGroup, 06755}, Superusers,
+        RouteCase{"SetuidSetGetsAPlainMode", 0, {User, UserGroup, 06755}, SuperusersFolder,
                   Route::Staged},
-        RouteCase{"HardLinkedSetuidSet", 0, {User, UserGroup, 06755}, Superusers, Route::InPlace,
+        RouteCase{"HardLinkedSetuidSet", 0, {User, UserGroup, 06755}, SuperusersFolder, Route::InPlace,
                   [](Scene& s) {
                     SecondName(s);
                     fs::create_hard_link(s.set, s.otherNames.back());
                   }},
-        RouteCase{"SavedThroughASymbolicLink", User, Users, UsersFolder, Route::Staged,
+        RouteCase{"SavedThroughASymbolicLink", User, UsersFile, UsersFolder, Route::Staged,
                   [](Scene& s) {
                     s.saveAs = (s.folder.parent_path() / "link.qep").string();
                     fs::create_symlink(s.set, s.saveAs);
                     s.otherNames.push_back(s.saveAs);
                   }},
-        RouteCase{"NameTooLongForAStagingName", User, Users, UsersFolder, Route::InPlace,
+        RouteCase{"NameTooLongForAStagingName", User, UsersFile, UsersFolder, Route::InPlace,
                   [](Scene& s) {
                     const std::string longName =
                         (s.folder / (std::string(246, 'n') + ".qep")).string();
@@ -210,10 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Run("setfacl -m u:4343:rw '" + s.set + "'");
                     Attribute(s, "user.note");
                   }},
-        RouteCase{"FoldersDefaultAclStaysOffASetWithout", User, Users, UsersFolder,
+        RouteCase{"FoldersDefaultAclStaysOffASetWithout", User, UsersFile, UsersFolder,
                   Route::Staged,
                   [](Scene& s) { Run("setfacl -d -m u:4343:rw '" + s.folder.string() + "'"); }},
-        RouteCase{"AttributeTheUserMayNotSet", User, Users, UsersFolder, Route::InPlace,
+        RouteCase{"AttributeTheUserMayNotSet", User, UsersFile, UsersFolder, Route::InPlace,
                   [](Scene& s) {
                     Attribute(s, "security.note");
                   }}),
