@@ -5,6 +5,7 @@
 #include "export.h"
 #include "files.h"
 #include "output_names.h"
+#include "palette_formats.h"
 #include "pictures/picture_set.h"
 #include "pictures/set_file_format.h"
 #include "set_loading.h"
@@ -34,9 +35,7 @@ Palette ChoosePalette(const Arguments& arguments) {
   const auto name = arguments.Value("--palette");
   if (!name) return DefaultPalette;
   if (name->empty()) throw UsageError("empty file name");
-  Palette palette{};
-  WithProgramCode(*name, FileUse::Read, [&] { LoadPaletteFile(*name, palette); });
-  return palette;
+  return ParseRawPalette(ReadFileBytes(*name), *name);
 }
 
 int RunExport(std::span<const std::string> words) {

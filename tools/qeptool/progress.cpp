@@ -18,6 +18,15 @@ void ClearProgressLine() {
   lineShown = false;
 }
 
+void ShowStatus(std::string_view text) {
+  if (!ConsoleIsTerminal(ConsoleStream::Error)) return;
+  ClearProgressLine();
+  std::fflush(stdout);
+  std::fputs(("qeptool: " + std::string(text)).c_str(), stderr);
+  std::fflush(stderr);
+  lineShown = true;
+}
+
 Progress::Progress(std::string_view command, std::string_view items, std::size_t total)
     : shown_(total > 0 && ConsoleIsTerminal(ConsoleStream::Error)),
       label_("qeptool: " + std::string(command) + ": "),

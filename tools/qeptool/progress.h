@@ -22,6 +22,10 @@ private:
   std::size_t lastPercent_ = 0;
 };
 
+// A line that says what is being done, for work that cannot count its steps; cleared by the next
+// message or by ClearProgressLine.
+void ShowStatus(std::string_view text);
+
 // Messages go on a line of their own: the progress line, if one is shown, is cleared first and
 // drawn again by the next step.
 void ClearProgressLine();
