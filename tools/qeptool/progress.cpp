@@ -22,7 +22,7 @@ void ShowStatus(std::string_view text) {
   if (!ConsoleIsTerminal(ConsoleStream::Error)) return;
   ClearProgressLine();
   std::fflush(stdout);
-  std::fputs(("qeptool: " + std::string(text)).c_str(), stderr);
+  std::fputs(("\rqeptool: " + std::string(text)).c_str(), stderr);
   std::fflush(stderr);
   lineShown = true;
 }
