@@ -54,7 +54,7 @@ void ExportPictures(const ExportColours& colours, const std::string& folder,
     entry.width = picture.width;
     entry.height = picture.height;
     const std::uint16_t stored = QepPixelCount(picture.width, picture.height);
-    const auto pixels = std::span(picture.block).subspan(2, stored);
+    const auto pixels = RecordPixels(picture);
     if (stored != 0) {
       entry.file = PictureFileName(p);
       // A pixel count that wrapped leaves fewer bytes than the declared size has pixels: the
