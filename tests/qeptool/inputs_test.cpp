@@ -71,7 +71,8 @@ TEST(Streams, AFolderIsSaidToBeOne) {
 // What a shell command in the folder writes on its standard output.
 std::string ShellOutput(const TempFolder& folder, const std::string& command) {
   const std::string out = folder / ".shell-out";
-  const std::string line = "cd '" + folder.path().string() + "' && { " + command + "; } >'" + out + "'";
+  const std::string line =
+      "cd '" + folder.path().string() + "' && { " + command + "; } >'" + out + "'";
   EXPECT_EQ(std::system(line.c_str()), 0) << command;
   const std::vector<std::uint8_t> bytes = ReadBytes(out);
   std::filesystem::remove(out);
@@ -81,7 +82,9 @@ std::string ShellOutput(const TempFolder& folder, const std::string& command) {
 TEST(Progress, OnATerminalOnlyAndClearedAtTheEnd) {
   TempFolder folder;
   std::vector<QepRecord> records;
-  for (std::uint8_t p = 0; p < 40; ++p) records.push_back(Record(3, 3, (p + 1) % 40, 0, 0));
+  for (std::uint8_t p = 0; p < 40; ++p) {
+    records.push_back(Record(3, 3, static_cast<std::uint8_t>((p + 1) % 40), 0, 0));
+  }
   WriteBytes(folder / "fresh.qep", SetFile(records));
   const std::string tool = QEPTOOL_PATH;
   const std::vector<std::pair<std::string, std::string>> cases = {

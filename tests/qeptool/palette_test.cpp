@@ -15,7 +15,9 @@ std::vector<std::uint8_t> Ramp(unsigned step, unsigned modulo) {
 
 std::vector<std::uint8_t> Narrowed(const std::vector<std::uint8_t>& eightBit) {
   std::vector<std::uint8_t> six;
-  for (const std::uint8_t v : eightBit) six.push_back(static_cast<std::uint8_t>((v * 63 + 127) / 255));
+  for (const std::uint8_t v : eightBit) {
+    six.push_back(static_cast<std::uint8_t>((v * 63 + 127) / 255));
+  }
   return six;
 }
 

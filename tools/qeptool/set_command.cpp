@@ -78,11 +78,11 @@ constexpr std::string_view Help = R"(usage: qeptool set SET POS [--speed S] [--n
 POS is a position, a range A-B (both included) or "all". Each picture in it gets the given speed
 (0..255), next link (0 for the end of the chain, else a position below the count) and extra byte
 (0..255). Only the pictures whose values change are counted; when none does, the set is not
-saved and the command says so. The set is saved as the editor saves it: as QEPv4, without bytes after the last record,
-written beside the old file and put in its place only when complete, so a failed save leaves the
-old file as it was.
+saved and the command says so. The set is saved as the editor saves it: as QEPv4, without bytes
+after the last record, written beside the old file and put in its place only when complete, so a
+failed save leaves the old file as it was. SET must be a file ("-" is refused).
 
-Exit status: 0 saved; 1 the set cannot be read, the editor would not load it, or the save failed;
+Exit status: 0 saved, or nothing to change; 1 the set cannot be read, the editor would not load it, or the save failed;
 2 wrong usage (also a position or value out of range).
 )";
 

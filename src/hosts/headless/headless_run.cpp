@@ -45,7 +45,8 @@ int HeadlessRun::EndStatus(int status) const {
   bool missing = false;
   for (const ShotRequest& shot : shots_) {
     if (shot.pass <= passesShot_) continue;
-    std::fprintf(stderr, "qepedit-headless: %s not written: the run ended after pass %u, before %u\n",
+    std::fprintf(stderr,
+                 "qepedit-headless: %s not written: the run ended after pass %u, before %u\n",
                  shot.fileName.c_str(), static_cast<unsigned>(passesShot_),
                  static_cast<unsigned>(shot.pass));
     missing = true;

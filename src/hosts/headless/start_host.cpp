@@ -63,7 +63,7 @@ std::vector<std::string> StartHost(int argc, char** argv) {
   static HeadlessRun run(mouse, ReadScript(options.scriptFile), std::move(options.shots),
                          options.maxPasses);
   SetHost(&run);
-  // Every end passes here: QUIT, the console phase's refusals, run-time errors and the runner's own.
+  // Every end passes here: QUIT, the console phase's refusals, run-time errors, the runner's own.
   SetProgramExitHook([](int status, std::uint16_t) {
     if (const int end = run.EndStatus(status); end != status) std::exit(end);
   });
