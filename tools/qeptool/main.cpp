@@ -29,7 +29,8 @@ std::string Overview() {
   }
   return text + R"(
 "--" ends a command's options: a file named "-x" is given as "-- -x". A file named "-" is standard
-input for a set or file that is only read, and standard output for what export writes.
+input for a set or file that is only read, and standard output for what export, build and palette
+write. Pipes and FIFOs are read like files.
 
 Exit status: 0 success; 1 the command failed or, for check, found a problem (a message on
 standard error or, for check, on standard output says what); 2 wrong usage.

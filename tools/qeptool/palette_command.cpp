@@ -104,4 +104,4 @@ Exit status: 0 written; 1 IN cannot be read or understood, or OUT cannot be writ
 }  // namespace
 
 const Command PaletteCommand{
-    "palette", "convert a palette between the editor's file, GIMP, JASC and PNG", Help, RunPalette};
+    "palette", "convert a palette between the editor's file, GIMP, JASC, .act and PNG", Help, RunPalette};
