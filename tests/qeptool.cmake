@@ -8,6 +8,8 @@ add_executable(qeptool_process_tests
   qeptool/check_test.cpp
   qeptool/export_gif_test.cpp
   qeptool/info_test.cpp
+  qeptool/inputs_test.cpp
+  qeptool/palette_test.cpp
   qeptool/round_trip_test.cpp
   qeptool/set_test.cpp
   qeptool/tool_run.cpp

@@ -42,7 +42,7 @@ constexpr std::array<std::string_view, 2> CreditLines = {
 void RequireFile(const std::string& name, FileMode mode) {
   DosFile file;
   if (DosOpen(file, name, mode) != 0) {
-    ConsoleWriteLine("File not found:" + name, ConsoleStream::Error);
+    ConsoleWriteLine("File not found:", name, ConsoleStream::Error);
     Halt(1);
   }
   FileClose(file);
