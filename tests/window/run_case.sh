@@ -3,7 +3,8 @@
 # X pointer, computed from the window's geometry and the 4:3 letterbox.
 #   run_case.sh CASE QEPEDIT SET
 #   speed_save_quit  "+" beside "S Frame", SAVE, QUIT: only the speed byte of picture 0 goes up,
-#                    and the window's title is the set's name, with "*" between "+" and SAVE
+#                    the window's title is the set's name, with "*" between "+" and SAVE, and
+#                    what was redrawn in parts looks as a whole redraw does
 #   terminate        "+", then SIGTERM: ends as QUIT does, the file untouched
 #   depth16          speed_save_quit on a 16-bit screen, whose pixels the window converts as it
 #                    copies them
@@ -134,6 +135,21 @@ read -r stage_r stage_g stage_b <<< "$(colour_at 10 170)"
   fail "window face is $face_r $face_g $face_b, not grey"
 [ "$stage_r" -le 16 ] && [ "$stage_g" -le 16 ] && [ "$stage_b" -le 16 ] ||
   fail "stage is $stage_r $stage_g $stage_b, not black"
+
+# The window has been redrawn in parts since it opened (the pointer, the pressed buttons, the
+# speed, the title's "*"): outside the playing stage it must look as a whole redraw does.
+# Mapping the window again makes one.
+xdotool windowunmap --sync "$window"
+xdotool windowmap --sync "$window"
+sleep 0.5
+import -window root -depth 8 rgb:redrawn.rgb || fail "no screenshot"
+stage_box="$(($(screen_x 2) - 3)),$(($(screen_y 14) - 3)) $(($(screen_x 260) + 3)),$(($(screen_y 181) + 3))"
+for shot in screen redrawn; do
+  convert -size 1280x1024 -depth 8 "rgb:$shot.rgb" -fill black -draw "rectangle $stage_box" \
+    "$shot.png"
+done
+differing=$(compare -metric AE screen.png redrawn.png null: 2>&1) || true
+[ "$differing" = 0 ] || fail "$differing pixels outside the stage differ from a whole redraw"
 
 click_picture "$quit_x" "$quit_y"
 wait_for_end
