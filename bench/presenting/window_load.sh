@@ -47,7 +47,8 @@ measure() {
   "$qepedit" "${parameters[@]}" > /dev/null &
   editor_pid=$!
   local window
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$editor_pid" | head -1)
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$editor_pid" | head -1) ||
+    { echo "window_load.sh: no window appeared" >&2; exit 1; }
   eval "$(xdotool getwindowgeometry --shell "$window")"
   xdotool mousemove 0 0
   sleep 2
