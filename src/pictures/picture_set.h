@@ -2,13 +2,19 @@
 // The QEP picture-set file and the in-memory picture and frame-attribute tables.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
-// One picture's heap block: width mod 256, height mod 256, then the pixels in file order.
-using PixelBlock = std::vector<std::uint8_t>;
+// One picture's block: width mod 256, height mod 256, then the pixels the record holds, in file
+// order. A record whose pixel count wrapped in 16 bits holds fewer pixels than its dimension
+// bytes describe; the blit reads the ones it lacks as 0 (transparent), so they are never stored.
+using PixelBlock = std::span<const std::uint8_t>;
+
+// The block of a picture without pixels, and of every table entry nothing was loaded into.
+inline constexpr std::array<std::uint8_t, 2> EmptyBlockBytes{};
 
 struct Picture {
-  PixelBlock block;
+  PixelBlock block = EmptyBlockBytes;
   std::uint16_t width = 0;   // as read from the file
   std::uint16_t height = 0;
 };
@@ -36,4 +42,8 @@ std::uint16_t ReadPictureCount();
 void LoadPictureSet();
 void SavePictureSet();
 
-void ResetPictureSet();  // back to the program-start state (tests)
+// A copy of bytes (width byte, height byte, pixels) that lives as long as the loaded set's
+// blocks, for tables filled by other means than the loader.
+PixelBlock KeepPixelBlock(std::span<const std::uint8_t> bytes);
+
+void ResetPictureSet();  // back to the program-start state (tests); releases the blocks

@@ -25,6 +25,7 @@ std::vector<Picture> ReadPictures(const Manifest& manifest, const std::string& m
   for (const ManifestPicture& entry : manifest.pictures) {
     const std::string where = manifestName + ":" + std::to_string(entry.line) + ": ";
     Picture picture;
+    std::vector<std::uint8_t> pixels;
     if (entry.file == NoPixelsFile) {
       picture.width = entry.width;
       picture.height = entry.height;
@@ -51,10 +52,11 @@ std::vector<Picture> ReadPictures(const Manifest& manifest, const std::string& m
       }
       picture.width = static_cast<std::uint16_t>(image.width);
       picture.height = static_cast<std::uint16_t>(image.height);
-      picture.block = std::move(image.pixels);
+      pixels = std::move(image.pixels);
     }
-    picture.block.insert(picture.block.begin(), {static_cast<std::uint8_t>(picture.width),
-                                                 static_cast<std::uint8_t>(picture.height)});
+    pixels.insert(pixels.begin(), {static_cast<std::uint8_t>(picture.width),
+                                   static_cast<std::uint8_t>(picture.height)});
+    picture.block = KeepPixelBlock(pixels);
     pictures.push_back(std::move(picture));
   }
   return pictures;
@@ -70,9 +72,10 @@ int RunBuild(std::span<const std::string> words) {
   const std::vector<std::uint8_t> text = ReadFileBytes(manifestName);
   const Manifest manifest =
       ParseManifest({reinterpret_cast<const char*>(text.data()), text.size()}, manifestName);
+  // Before the pictures are read: it releases the blocks that they are kept in.
+  ResetPictureSet();
   std::vector<Picture> pictures = ReadPictures(manifest, manifestName);
 
-  ResetPictureSet();
   PictureCount = static_cast<std::uint16_t>(pictures.size());
   HeaderExtra = manifest.headerExtra;
   PictureTable = std::move(pictures);
