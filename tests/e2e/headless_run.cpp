@@ -27,8 +27,10 @@ std::string ReadText(const fs::path& file) {
 
 }  // namespace
 
-ProcessResult RunHeadless(const fs::path& folder, const std::vector<std::string>& args) {
-  std::string command = "cd " + Quoted(folder.string()) + " && " + Quoted(QEP_HEADLESS);
+ProcessResult RunHeadless(const fs::path& folder, const std::vector<std::string>& args,
+                          const std::string& shellPrefix) {
+  std::string command =
+      "cd " + Quoted(folder.string()) + " && " + shellPrefix + " " + Quoted(QEP_HEADLESS);
   for (const std::string& arg : args) command += " " + Quoted(arg);
   command += " >stdout.txt 2>stderr.txt </dev/null";
   const int wait = std::system(command.c_str());

@@ -11,9 +11,11 @@ struct ProcessResult {
   std::string out, err;
 };
 
-// Runs the headless editor with the given arguments, the folder being its current directory.
+// Runs the headless editor with the given arguments, the folder being its current directory;
+// `shellPrefix` goes before it in the shell (for limits such as "ulimit -v 1000;").
 ProcessResult RunHeadless(const std::filesystem::path& folder,
-                          const std::vector<std::string>& args);
+                          const std::vector<std::string>& args,
+                          const std::string& shellPrefix = "");
 
 struct Shot {
   std::vector<std::uint8_t> pixels;  // 320 x 200 palette indices
