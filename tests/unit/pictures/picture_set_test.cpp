@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include "driver/start_up.h"
 #include "support/program_exit.h"
@@ -264,6 +268,57 @@ TEST_F(PictureSetTest, TablesCoverTheProbedCountWhenTheFileShrinksBeforeTheLoad)
   ASSERT_EQ(FrameTable.size(), 2u);
   EXPECT_EQ(PictureTable[1].width, 0);
   EXPECT_EQ(PictureTable[1].block.size(), 2u);
+}
+
+// A set whose size the loader cannot know in advance: read in pieces of a megabyte and more, with
+// records cut by the end of one piece carried whole into the next.
+TEST_F(PictureSetTest, ASetFromAPipeLoadsAsFromAFile) {
+  QepFile file;
+  for (int p = 0; p < 60; ++p) {
+    file.records.push_back(PatternRecord(static_cast<std::uint16_t>(200 + p), 255,
+                                         static_cast<std::uint8_t>(p)));
+  }
+  const std::vector<std::uint8_t> bytes = QepBytes(file);
+  ASSERT_GT(bytes.size(), std::size_t{3} << 20);
+  const std::string pipe = folder / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] {
+    const int fd = ::open(pipe.c_str(), O_WRONLY);
+    for (std::size_t done = 0; fd >= 0 && done < bytes.size();) {
+      const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (put <= 0) break;
+      done += static_cast<std::size_t>(put);
+    }
+    ::close(fd);
+  });
+  PictureSetName = pipe;
+  LoadPictureSet();
+  writer.join();
+  PictureCount = static_cast<std::uint16_t>(PictureTable.size());
+  PictureSetName = folder / "saved.qep";
+  SavePictureSet();
+  EXPECT_EQ(ReadBytes(PictureSetName), bytes);
+}
+
+// What follows the set on the standard input is left there for the next reader.
+TEST_F(PictureSetTest, TheStandardInputIsReadOnlyAsFarAsTheRecordsGo) {
+  const std::vector<std::uint8_t> rest = Bytes("the palette");
+  const std::vector<std::uint8_t> bytes = Concat(QepBytes(TwoPictures()), rest);
+  WriteBytes(folder / "input", bytes);
+  const int savedInput = ::dup(STDIN_FILENO);
+  const int input = ::open((folder / "input").c_str(), O_RDONLY);
+  ASSERT_GE(::dup2(input, STDIN_FILENO), 0);
+  ::close(input);
+  PictureSetName = "";
+  LoadPictureSet();
+  std::vector<std::uint8_t> left(rest.size() + 1);
+  const ssize_t got = ::read(STDIN_FILENO, left.data(), left.size());
+  ::dup2(savedInput, STDIN_FILENO);
+  ::close(savedInput);
+  ASSERT_EQ(got, static_cast<ssize_t>(rest.size()));
+  left.resize(rest.size());
+  EXPECT_EQ(left, rest);
+  EXPECT_EQ(PictureTable.size(), 2u);
 }
 
 using PictureSetDeathTest = PictureSetTest;
