@@ -24,7 +24,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/start_up.h"
 #include "pictures/picture_set.h"
 #include "set_loading.h"
 #include "tool_error.h"
@@ -132,8 +131,7 @@ ReadCounts ReadsOf(const std::function<void()>& work) {
 
 void EditorLoad() {
   ResetPictureSet();
-  PictureCount = ReadPictureCount();
-  LoadPictureSet();
+  ReadPictureSet();
 }
 
 void ToolLoad() {

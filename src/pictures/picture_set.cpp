@@ -5,12 +5,12 @@
 #include <memory>
 #include <string_view>
 
-#include "driver/start_up.h"
 #include "pictures/set_file_format.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/runtime_error.h"
 
+std::string PictureSetName;
 std::uint16_t PictureCount = 0;
 std::array<std::uint8_t, 4> HeaderExtra{};
 std::vector<Picture> PictureTable;
@@ -101,6 +101,21 @@ std::uint16_t Word(const std::uint8_t* bytes) {
 
 }  // namespace
 
+PixelBlock NewPixelBlock(std::uint16_t width, std::uint16_t height,
+                         std::span<const std::uint8_t> pixels) {
+  auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(2 + pixels.size());
+  bytes[0] = static_cast<std::uint8_t>(width);
+  bytes[1] = static_cast<std::uint8_t>(height);
+  std::copy(pixels.begin(), pixels.end(), bytes.get() + 2);
+  const PixelBlock block(bytes.get(), 2 + pixels.size());
+  BlockStorage.push_back(std::move(bytes));
+  return block;
+}
+
+std::span<const std::uint8_t> RecordPixels(const Picture& picture) {
+  return picture.block.subspan(2, QepPixelCount(picture.width, picture.height));
+}
+
 std::uint16_t ReadPictureCount() {
   DosFile file;
   OpenPictureSet(file);
@@ -145,6 +160,11 @@ void LoadPictureSet() {
   FileClose(file);
 }
 
+void ReadPictureSet() {
+  PictureCount = ReadPictureCount();
+  if (PictureCount != 0) LoadPictureSet();
+}
+
 void SavePictureSet() {
   DosFile file;
   FileCreate(file, PictureSetName);
@@ -165,8 +185,7 @@ void SavePictureSet() {
     word(picture.width);
     word(picture.height);
     pending.insert(pending.end(), {frame.Next, frame.Speed, frame.Extra});
-    const auto pixels =
-        std::span(picture.block).subspan(2, QepPixelCount(picture.width, picture.height));
+    const auto pixels = RecordPixels(picture);
     pending.insert(pending.end(), pixels.begin(), pixels.end());
     if (pending.size() >= WriteSize) {
       FileWrite(file, pending);
@@ -175,14 +194,6 @@ void SavePictureSet() {
   }
   FileWrite(file, pending);
   FileClose(file);
-}
-
-PixelBlock KeepPixelBlock(std::span<const std::uint8_t> bytes) {
-  auto copy = std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size());
-  std::copy(bytes.begin(), bytes.end(), copy.get());
-  const PixelBlock block(copy.get(), bytes.size());
-  BlockStorage.push_back(std::move(copy));
-  return block;
 }
 
 void ResetPictureSet() {

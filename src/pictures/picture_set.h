@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 // One picture's block: width mod 256, height mod 256, then the pixels the record holds, in file
@@ -31,19 +32,26 @@ struct FrameInfo {
   friend bool operator==(const FrameInfo&, const FrameInfo&) = default;
 };
 
+// A block made of the dimension bytes and a copy of the record's pixels (QepPixelCount of the two
+// sides), for tables that other means than the loader fill. It lives as long as the loaded set's
+// blocks: until ResetPictureSet.
+PixelBlock NewPixelBlock(std::uint16_t width, std::uint16_t height,
+                         std::span<const std::uint8_t> pixels);
+// The pixels that the picture's record holds, within its block.
+std::span<const std::uint8_t> RecordPixels(const Picture& picture);
+
+extern std::string PictureSetName;  // the set's file, as the command line named it
 extern std::uint16_t PictureCount;
 extern std::array<std::uint8_t, 4> HeaderExtra;
 // Indexed by the picture's position in the file; they hold PictureCount entries.
 extern std::vector<Picture> PictureTable;
 extern std::vector<FrameInfo> FrameTable;
 
-// All three work on the file named PictureSetName.
+// All of these work on the file named PictureSetName.
 std::uint16_t ReadPictureCount();
 void LoadPictureSet();
+// The count, then every picture when there is any.
+void ReadPictureSet();
 void SavePictureSet();
-
-// A copy of bytes (width byte, height byte, pixels) that lives as long as the loaded set's
-// blocks, for tables filled by other means than the loader.
-PixelBlock KeepPixelBlock(std::span<const std::uint8_t> bytes);
 
 void ResetPictureSet();  // back to the program-start state (tests); releases the blocks

@@ -6,10 +6,7 @@
 #include <string>
 #include <vector>
 
-struct ProcessResult {
-  int status = -1;  // the exit status; -1 when the process did not exit normally
-  std::string out, err;
-};
+#include "support/process_run.h"
 
 // Runs the headless editor with the given arguments, the folder being its current directory;
 // `shellPrefix` goes before it in the shell (for limits such as "ulimit -v 1000;").

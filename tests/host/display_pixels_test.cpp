@@ -1,17 +1,10 @@
-#include "platform/sdl/display_pixels.h"
+#include "hosts/sdl/display_pixels.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-TEST(WidenDacComponent, SixBitsToEightWithFullRange) {
-  const std::pair<int, int> cases[] = {{0, 0},    {1, 4},     {15, 60},  {16, 65},
-                                       {31, 125}, {32, 130},  {62, 251}, {63, 255}};
-  for (const auto& [component, expected] : cases)
-    EXPECT_EQ(WidenDacComponent(std::uint8_t(component)), expected) << component;
-}
 
 TEST(DacColours, OpaqueRedGreenBluePerEntry) {
   DacTable dac{};

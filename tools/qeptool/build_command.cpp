@@ -1,9 +1,9 @@
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "arguments.h"
 #include "commands.h"
-#include "driver/start_up.h"
 #include "files.h"
 #include "manifest.h"
 #include "pictures/picture_set.h"
@@ -25,10 +25,10 @@ std::vector<Picture> ReadPictures(const Manifest& manifest, const std::string& m
   for (const ManifestPicture& entry : manifest.pictures) {
     const std::string where = manifestName + ":" + std::to_string(entry.line) + ": ";
     Picture picture;
-    std::vector<std::uint8_t> pixels;
     if (entry.file == NoPixelsFile) {
       picture.width = entry.width;
       picture.height = entry.height;
+      picture.block = NewPixelBlock(picture.width, picture.height, {});
     } else {
       const std::string file = RelativeTo(manifestName, entry.file);
       std::vector<std::uint8_t> bytes;
@@ -52,11 +52,8 @@ std::vector<Picture> ReadPictures(const Manifest& manifest, const std::string& m
       }
       picture.width = static_cast<std::uint16_t>(image.width);
       picture.height = static_cast<std::uint16_t>(image.height);
-      pixels = std::move(image.pixels);
+      picture.block = NewPixelBlock(picture.width, picture.height, image.pixels);
     }
-    pixels.insert(pixels.begin(), {static_cast<std::uint8_t>(picture.width),
-                                   static_cast<std::uint8_t>(picture.height)});
-    picture.block = KeepPixelBlock(pixels);
     pictures.push_back(std::move(picture));
   }
   return pictures;

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "commands.h"
-#include "driver/start_up.h"
 #include "files.h"
 #include "pictures/picture_set.h"
 #include "pictures/sequencer.h"
@@ -17,10 +16,7 @@ void LoadIntoTables(const std::string& name) {
   ResetPictureSet();
   ResetSequencer();
   PictureSetName = name;
-  WithProgramCode(name, FileUse::Read, [] {
-    PictureCount = ReadPictureCount();
-    LoadPictureSet();
-  });
+  WithProgramCode(name, FileUse::Read, ReadPictureSet);
 }
 
 namespace {

@@ -57,4 +57,11 @@ TEST_F(PortsTest, LogRecordsWritesOnlyWhileOn) {
 
 TEST_F(PortsTest, UnconnectedPortReadsAllOnes) { EXPECT_EQ(PortIn(0x3C9), 0xFF); }
 
+TEST(WidenDacComponent, LowSixBitsToEightWithFullRange) {
+  const std::pair<int, int> cases[] = {{0, 0},    {1, 4},    {15, 60},  {16, 65},  {31, 125},
+                                       {32, 130}, {62, 251}, {63, 255}, {64, 0},   {0xFF, 255}};
+  for (const auto& [component, expected] : cases)
+    EXPECT_EQ(WidenDacComponent(static_cast<std::uint8_t>(component)), expected) << component;
+}
+
 }  // namespace
