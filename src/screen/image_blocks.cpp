@@ -39,7 +39,8 @@ template <typename DrawRow>
 void ForEachClippedRow(int x, int y, int width, int height, Surface surface, DrawRow drawRow) {
   const ClippedBlock clip = ClipBlock(x, y, width, height);
   if (clip.empty()) return;
-  std::size_t source = static_cast<std::size_t>(clip.skippedRows * width + clip.skippedColumns);
+  // Both skips are 0 or more.
+  auto source = static_cast<std::size_t>(clip.skippedRows * width + clip.skippedColumns);
   std::uint8_t* destination = surface.pixels + clip.surfaceOffset;
   for (int row = 0; row < clip.rows; ++row, destination += ScreenWidth) {
     drawRow(destination, source, clip.columns);
@@ -63,7 +64,7 @@ void PutImage(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t h
               ConstImageBuffer buffer, Surface surface) {
   ForEachClippedRow(x, y, width, height, surface,
                     [from = buffer.data()](std::uint8_t* to, std::size_t offset, int count) {
-                      std::memcpy(to, from + offset, static_cast<std::size_t>(count));
+                      std::memcpy(to, from + offset, static_cast<std::size_t>(count));  // count > 0
                     });
 }
 
@@ -71,8 +72,9 @@ void PutImageTransparent(std::int16_t x, std::int16_t y, std::int16_t width, std
                          ConstImageBuffer buffer, std::uint8_t key, Surface surface) {
   ForEachClippedRow(x, y, width, height, surface,
                     [from = buffer.data(), key](std::uint8_t* to, std::size_t offset, int count) {
+                      const std::uint8_t* row = from + offset;
                       for (int i = 0; i < count; ++i) {
-                        if (from[offset + i] != key) to[i] = from[offset + i];
+                        if (row[i] != key) to[i] = row[i];
                       }
                     });
 }

@@ -280,7 +280,7 @@ TEST_F(EditorRun, InterfaceColoursFollowThePalette) {
                                                                {63, 63, 63},
                                                                {0, 0, 31}}};
   for (std::size_t slot = 0; slot < 8; ++slot) {
-    std::copy(targets[slot].begin(), targets[slot].end(), palette.begin() + (200 + slot) * 3);
+    std::copy(targets[slot].begin(), targets[slot].end(), palette.data() + (200 + slot) * 3);
   }
   WriteBytes(scratch / "colours.pal", palette);
   const auto widen = WidenDacComponent;

@@ -66,8 +66,8 @@ TEST_F(HeadlessMachineTest, ShotIsTheDisplayIndexedThroughTheDac) {
   EXPECT_TRUE(std::equal(shot.rows.begin(), shot.rows.end(), VideoMemory().begin(),
                          VideoMemory().end()));
   ASSERT_EQ(shot.palette.size(), 256u);
-  for (int i = 0; i < 256; ++i) {
-    const int c = i * 3;
+  for (std::size_t i = 0; i < 256; ++i) {
+    const int c = int(i) * 3;
     ASSERT_EQ(shot.palette[i][0], WidenDacComponent(static_cast<std::uint8_t>(c % 64))) << i;
     ASSERT_EQ(shot.palette[i][1], WidenDacComponent(static_cast<std::uint8_t>((c + 1) % 64))) << i;
     ASSERT_EQ(shot.palette[i][2], WidenDacComponent(static_cast<std::uint8_t>((c + 2) % 64))) << i;

@@ -34,7 +34,8 @@ ProcessResult RunProcess(const fs::path& program, const fs::path& folder,
   const fs::path err = folder / ".process-err";
   std::string command = "cd " + ShellQuoted(folder.string()) + " && " + std::string(shellPrefix) +
                         " " + ShellQuoted(program.string());
-  for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
+  // Appended in two steps: at -O3, gcc 12 reports a false -Wrestrict for " " + std::string.
+  for (const std::string& argument : arguments) command.append(" ").append(ShellQuoted(argument));
   command += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string());
   const int wait = std::system(("sh -c " + ShellQuoted(command)).c_str());
   ProcessResult result;

@@ -45,7 +45,7 @@ bool WriteDisplayPng(const std::string& fileName) {
   png_color palette[256];
   const DacTable& dac = DacEntries();
   const auto widen = WidenDacComponent;
-  for (int i = 0; i < 256; ++i) {
+  for (std::size_t i = 0; i < 256; ++i) {
     palette[i] = {widen(dac[i * 3]), widen(dac[i * 3 + 1]), widen(dac[i * 3 + 2])};
   }
 
