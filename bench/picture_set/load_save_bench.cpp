@@ -140,7 +140,7 @@ void ToolLoad() {
 }
 
 void PrintRatio(const char* what, const char* against, const Paired& paired, double goal) {
-  std::printf("  %-22s %8.2f ms   %-22s %8.2f ms   ratio %.2f (goal at most %.2f: %s)\n", what,
+  std::printf("  %-22s %8.2f ms   %-22s %8.2f ms   ratio %.3f (goal at most %.2f: %s)\n", what,
               paired.workMs, against, paired.againstMs, paired.ratio, goal,
               paired.ratio <= goal ? "met" : "MISSED");
 }
@@ -169,7 +169,7 @@ bool BenchLoading(const std::string& folder, const char* title, int pictures, in
               side, side, bytes.size(), rounds);
   PrintRatio("load", "plain read", load, LoadGoal);
   PrintRatio("check/info reading", "load", tool, LoadGoal);
-  std::printf("  plain read and the tables' %zu bytes written into fresh memory: ratio %.2f to the "
+  std::printf("  plain read and the tables' %zu bytes written into fresh memory: ratio %.3f to the "
               "plain read, the least a load can reach\n",
               count * (sizeof(Picture) + sizeof(FrameInfo)), floor.ratio);
   std::printf("  read calls: load %llu, check/info %llu; bytes read: load %llu, check/info %llu\n",
