@@ -136,7 +136,7 @@ void EditorLoad() {
 
 void ToolLoad() {
   ResetPictureSet();
-  LoadAndScan(PictureSetName);
+  LoadAndScan(SetInput(PictureSetName));
 }
 
 void PrintRatio(const char* what, const char* against, const Paired& paired, double goal) {

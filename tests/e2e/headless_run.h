@@ -8,8 +8,8 @@
 
 #include "support/process_run.h"
 
-// Runs the headless editor with the given arguments, the folder being its current directory;
-// `shellPrefix` goes before it in the shell (for limits such as "ulimit -v 1000;").
+// Runs the headless editor with the given arguments, the folder being its current directory.
+// `shellPrefix` goes before it in the shell (for limits such as "ulimit -f 1;").
 ProcessResult RunHeadless(const std::filesystem::path& folder,
                           const std::vector<std::string>& args,
                           const std::string& shellPrefix = "");

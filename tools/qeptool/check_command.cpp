@@ -11,7 +11,8 @@ int RunCheck(std::span<const std::string> words) {
   const Arguments arguments = ParseArguments(words, {}, {"--strict"});
   RequirePositional(arguments, 1, "SET");
   const std::string& name = arguments.positional[0];
-  const SetScan scan = LoadAndScan(name);
+  const SetInput input(name);
+  const SetScan scan = LoadAndScan(input);
   bool failed = false;
   for (const SetProblem& problem : scan.problems) {
     const bool error = problem.severity == Severity::Error;

@@ -8,6 +8,7 @@
 #include "files.h"
 #include "pictures/picture_set.h"
 #include "png_io.h"
+#include "progress.h"
 #include "tool_error.h"
 
 namespace {
@@ -122,7 +123,9 @@ void ExportContactSheet(const ExportColours& colours, const std::string& output)
   // Both fit in 32 bits: each is at most MaxSheetSide.
   Canvas sheet(static_cast<std::uint32_t>(sheetWidth), static_cast<std::uint32_t>(sheetHeight),
                colours.face);
+  Progress progress("export", "pictures", all.size());
   for (const std::uint16_t p : all) {
+    progress.Step(p);
     const std::uint32_t x = Gap + (p % columns) * (cellWidth + Gap);
     const std::uint32_t y = Gap + (p / columns) * (cellHeight + Gap);
     sheet.Paste(Canvas(cellWidth, cellHeight, colours.ink), x, y);

@@ -78,7 +78,7 @@ TEST_F(SetScanTest, ScanOfTheLoadedSetIsTheByteScan) {
     const SetScan expected = ScanSetFile(bytes);
     ResetPictureSet();
     const std::uint64_t readBefore = BytesReadSoFar();
-    const SetScan scan = LoadAndScan(file);
+    const SetScan scan = LoadAndScan(SetInput(file));
     const std::uint64_t read = BytesReadSoFar() - readBefore;
     EXPECT_EQ(scan.magic, expected.magic);
     EXPECT_EQ(scan.count, expected.count);
