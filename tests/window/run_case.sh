@@ -34,7 +34,8 @@ unset WAYLAND_DISPLAY
 
 if [ "$case_name" = no_display ]; then
   # SDL would fall back to a driver that shows nothing, and the editor would run unseen. The
-  # runtime folder is a login session's: without one the Wayland library adds a line of its own.
+  # runtime folder is one a desktop login provides: without one the Wayland library adds a line
+  # of its own.
   mkdir -m 700 run
   status=0
   env -u DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/run" timeout 10 "$qepedit" set.qep \
