@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -56,6 +57,19 @@ constexpr std::array<Utf8, 256> Cp437Table = [] {
   return table;
 }();
 
+std::array<char, 4096> transcript;
+std::size_t transcriptLength = 0;
+
+void WriteAll(int fd, std::string_view text) {
+  // A console that takes no more text is not the program's failure.
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
 constexpr bool IsTextMode(std::uint8_t mode) { return mode <= 0x03 || mode == 0x07; }
 
 }  // namespace
@@ -72,16 +86,26 @@ std::string Cp437ToUtf8(std::string_view cp437Text) {
 
 void ConsoleWriteLine(std::string_view cp437Text, ConsoleStream stream) {
   const std::string line = Cp437ToUtf8(cp437Text) + '\n';
-  const int fd = stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO;
-  std::string_view rest = line;
-  // A console that takes no more text is not the program's failure.
-  while (!rest.empty()) {
-    const ssize_t written = ::write(fd, rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
+  AddToConsoleTranscript(line);
+  WriteAll(stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO, line);
 }
+
+void ConsoleWriteHostError(std::string_view utf8Text) {
+  const std::string line = std::string(utf8Text) + '\n';
+  AddToConsoleTranscript(line);
+  WriteAll(STDERR_FILENO, line);
+}
+
+std::string_view ConsoleTranscript() { return {transcript.data(), transcriptLength}; }
+
+void AddToConsoleTranscript(std::string_view utf8Text) {
+  const std::size_t room = transcript.size() - transcriptLength;
+  const std::size_t length = std::min(room, utf8Text.size());
+  std::copy_n(utf8Text.data(), length, transcript.data() + transcriptLength);
+  transcriptLength += length;
+}
+
+void ClearConsoleTranscript() { transcriptLength = 0; }
 
 void CrtInit() {
   if (!IsTextMode(CurrentVideoMode())) BiosSetVideoMode(TextMode3);

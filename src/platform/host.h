@@ -3,6 +3,7 @@
 // (tests and automation). Exactly one is active.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interrupts.h"
@@ -27,6 +28,10 @@ public:
   virtual void Delay(std::uint16_t milliseconds) = 0;
   // The desktop asked the program to end (window closed, SIGINT, SIGTERM).
   virtual bool QuitRequested() { return false; }
+  // The program ends now with this status; transcript is what it wrote to its console (UTF-8
+  // lines), the messages of a failure among them. A host whose user may have no terminal to read
+  // them can show them before the process ends.
+  virtual void ProgramEnding(int /*status*/, std::string_view /*transcript*/) {}
 };
 
 HostMachine& Host();

@@ -8,6 +8,8 @@
 #include <new>
 #include <string_view>
 
+#include "console.h"
+#include "host.h"
 #include "open_files.h"
 
 namespace {
@@ -42,17 +44,21 @@ void HeapExhausted() { RunError(HeapOverflow); }
 
 void RunError(std::uint16_t code, CodeLocation where) {
   CloseFilesAtProgramEnd();
-  if (exitHook != nullptr) exitHook(code, code);
   char report[48];
   const int length = std::snprintf(report, sizeof report, "Runtime error %03u at %04X:%04X.\n",
                                    static_cast<unsigned>(code), FileNameHash(where.file),
                                    static_cast<unsigned>(where.line & 0xFFFF));
-  WriteAll(STDERR_FILENO, std::string_view(report, static_cast<std::size_t>(length)));
+  const std::string_view text(report, static_cast<std::size_t>(length));
+  AddToConsoleTranscript(text);
+  if (exitHook == nullptr) WriteAll(STDERR_FILENO, text);
+  Host().ProgramEnding(code, ConsoleTranscript());
+  if (exitHook != nullptr) exitHook(code, code);
   ::_exit(code);
 }
 
 void Halt(int status) {
   CloseFilesAtProgramEnd();
+  Host().ProgramEnding(status, ConsoleTranscript());
   if (exitHook != nullptr) exitHook(status, 0);
   std::exit(status);
 }

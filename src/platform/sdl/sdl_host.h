@@ -22,6 +22,7 @@ public:
   void MouseDriver(Registers& registers) override;
   void Delay(std::uint16_t milliseconds) override;
   bool QuitRequested() override;
+  void ProgramEnding(int status, std::string_view transcript) override;
 
 private:
   void PumpEvents();
@@ -35,6 +36,7 @@ private:
   MonotonicClock clock_;
   std::unique_ptr<SdlWindow> window_;
   bool closeRequested_ = false;
+  bool windowOpened_ = false;  // the editing phase has begun
   ButtonLatch buttons_;
   int pointerX_ = 0, pointerY_ = 0;  // window coordinates
   DriverPosition position_{320, 100};

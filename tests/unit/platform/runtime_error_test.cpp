@@ -4,6 +4,13 @@
 
 #include <cstddef>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/host.h"
+#include "support/program_exit.h"
 
 namespace {
 
@@ -36,6 +43,62 @@ TEST(RuntimeErrorDeathTest, FailedAllocationIsError203) {
 
 TEST(RuntimeErrorDeathTest, HaltExitsWithTheStatusAndNoReport) {
   EXPECT_EXIT(Halt(1), ExitedWithCode(1), "^$");
+}
+
+// A host that keeps what the end of the program tells it.
+class EndWatchingHost final : public HostMachine {
+public:
+  void VideoModeChanged(std::uint8_t) override {}
+  std::int64_t Now_us() override { return 0; }
+  void WaitUntil(std::int64_t) override {}
+  void RetraceStarted() override {}
+  void MouseDriver(Registers&) override {}
+  void Delay(std::uint16_t) override {}
+  void ProgramEnding(int status, std::string_view transcript) override {
+    ends.emplace_back(status, transcript);
+  }
+  std::vector<std::pair<int, std::string>> ends;
+};
+
+// Each way out reaches the host once, with the status and every console line written before it.
+TEST(ProgramEnd, TheHostHearsTheStatusAndTheConsoleTranscript) {
+  EndWatchingHost host;
+  SetHost(&host);
+  CatchProgramExit catchExit;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+
+  ClearConsoleTranscript();
+  ConsoleWriteLine("File not found:\xFE.qep", ConsoleStream::Error);
+  EXPECT_THROW(Halt(1), ProgramExit);
+
+  ClearConsoleTranscript();
+  ConsoleWriteLine("usage");
+  ConsoleWriteHostError("Support file gui.fnt not found in /x");
+  EXPECT_THROW(RunError(2), ProgramExit);
+
+  ClearConsoleTranscript();
+  EXPECT_THROW(Halt(0), ProgramExit);
+
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  SetHost(nullptr);
+  ASSERT_EQ(host.ends.size(), 3u);
+  EXPECT_EQ(host.ends[0], std::make_pair(1, std::string("File not found:\u25A0.qep\n")));
+  EXPECT_EQ(host.ends[1].first, 2);
+  EXPECT_TRUE(host.ends[1].second.starts_with(
+      "usage\nSupport file gui.fnt not found in /x\nRuntime error 002 at "))
+      << host.ends[1].second;
+  EXPECT_EQ(host.ends[2], std::make_pair(0, std::string()));
+}
+
+TEST(ProgramEnd, TheTranscriptKeepsItsBeginningWhenTooLong) {
+  ClearConsoleTranscript();
+  const std::string line(1000, 'x');
+  for (int i = 0; i < 10; ++i) AddToConsoleTranscript(line);
+  AddToConsoleTranscript("lost");
+  EXPECT_EQ(ConsoleTranscript(), std::string(4096, 'x'));
+  ClearConsoleTranscript();
 }
 
 }  // namespace
