@@ -26,15 +26,18 @@ void RequireDrawable(const std::vector<std::uint16_t>& positions) {
   }
 }
 
+Palette ReadPalette(const std::string& name) {
+  if (name.empty()) throw UsageError("empty file name");
+  Palette palette{};
+  WithProgramCode(name, FileUse::Read, [&] { LoadPaletteFile(name, palette); });
+  return palette;
+}
+
 namespace {
 
 Palette ChoosePalette(const Arguments& arguments) {
   const auto name = arguments.Value("--palette");
-  if (!name) return DefaultPalette;
-  if (name->empty()) throw UsageError("empty file name");
-  Palette palette{};
-  WithProgramCode(*name, FileUse::Read, [&] { LoadPaletteFile(*name, palette); });
-  return palette;
+  return name ? ReadPalette(*name) : DefaultPalette;
 }
 
 int RunExport(std::span<const std::string> words) {
