@@ -72,6 +72,7 @@ void SdlHost::ProgramEnding(int status, std::string_view transcript) {
   while (!transcript.empty() && transcript.back() == '\n') transcript.remove_suffix(1);
   if (transcript.empty() || ::isatty(STDERR_FILENO) || (status == 0 && windowOpened_)) return;
   const std::string text(transcript);
+  // Nothing is left to try when the desktop has no way to show it: the text is on standard error.
   SDL_ShowSimpleMessageBox(status == 0 ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR,
                            WindowTitle, text.c_str(), window_ ? window_->Handle() : nullptr);
 }

@@ -1,0 +1,9 @@
+# Sourced by test scripts. start_xvfb FOLDER starts a private Xvfb screen of 1280 x 1024, sets
+# xvfb_pid and exports DISPLAY; on failure it says why on standard error and returns 1.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$1/display.txt" 2> "$1/xvfb.txt" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$1/display.txt" ] && break; sleep 0.1; done
+  [ -s "$1/display.txt" ] || { echo "Xvfb did not start: $(cat "$1/xvfb.txt")" >&2; return 1; }
+  export DISPLAY=":$(head -1 "$1/display.txt")"
+}
