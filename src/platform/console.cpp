@@ -51,7 +51,7 @@ constexpr Utf8 EncodeUtf8(char16_t c) {
 
 constexpr std::array<Utf8, 256> Cp437Table = [] {
   std::array<Utf8, 256> table{};
-  for (int code = 0; code < 256; ++code) {
+  for (std::size_t code = 0; code < 256; ++code) {
     table[code] = EncodeUtf8(CodePoint(static_cast<std::uint8_t>(code)));
   }
   return table;

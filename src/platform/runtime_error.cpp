@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console.h"
-#include "host.h"
+#include "desktop.h"
 #include "open_files.h"
 
 namespace {
@@ -51,14 +51,14 @@ void RunError(std::uint16_t code, CodeLocation where) {
   const std::string_view text(report, static_cast<std::size_t>(length));
   AddToConsoleTranscript(text);
   if (exitHook == nullptr) WriteAll(STDERR_FILENO, text);
-  Host().ProgramEnding(code, ConsoleTranscript());
+  TellDesktopProgramEnds(code);
   if (exitHook != nullptr) exitHook(code, code);
   ::_exit(code);
 }
 
 void Halt(int status) {
   CloseFilesAtProgramEnd();
-  Host().ProgramEnding(status, ConsoleTranscript());
+  TellDesktopProgramEnds(status);
   if (exitHook != nullptr) exitHook(status, 0);
   std::exit(status);
 }

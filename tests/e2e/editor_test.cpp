@@ -14,9 +14,10 @@
 
 #include "font/bitmap_font.h"
 #include "headless_run.h"
+#include "platform/ports.h"
 #include "support/qep_bytes.h"
 #include "support/temp_folder.h"
-#include "widgets/gui_colors.h"
+#include "widgets/bevels.h"
 
 namespace fs = std::filesystem;
 
@@ -279,10 +280,10 @@ TEST_F(EditorRun, InterfaceColoursFollowThePalette) {
                                                                {63, 63, 63},
                                                                {0, 0, 31}}};
   for (std::size_t slot = 0; slot < 8; ++slot) {
-    std::copy(targets[slot].begin(), targets[slot].end(), palette.begin() + (200 + slot) * 3);
+    std::copy(targets[slot].begin(), targets[slot].end(), palette.data() + (200 + slot) * 3);
   }
   WriteBytes(scratch / "colours.pal", palette);
-  const auto widen = [](std::uint8_t c) { return static_cast<std::uint8_t>((c << 2) | (c >> 4)); };
+  const auto widen = WidenDacComponent;
 
   for (const ColourRun& c :
        {ColourRun{"built-in table", false, {0, 21, 26, 23, 25, 3, 15, 104}},

@@ -22,7 +22,7 @@ TEST(Set, ChangesOnlyThePicturesInTheRange) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "s.qep: 3 pictures changed\n");
   std::vector<QepRecord> expected = FivePictures();
-  for (int p = 1; p <= 3; ++p) {
+  for (std::size_t p = 1; p <= 3; ++p) {
     expected[p].speed = 40;
     expected[p].next = 4;
   }

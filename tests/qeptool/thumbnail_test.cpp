@@ -1,60 +1,10 @@
 // The thumbnail a file manager shows: first picture, enlarged crisply, colour 0 transparent.
-#include <png.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
+#include "support/png_reading.h"
 #include "tool_run.h"
 
 namespace {
-
-struct IndexedPng {
-  std::uint32_t width = 0, height = 0;
-  std::vector<std::uint8_t> pixels;
-  std::vector<std::uint8_t> rgb;    // PLTE
-  std::vector<std::uint8_t> alpha;  // tRNS
-};
-
-IndexedPng ReadIndexedPng(const std::filesystem::path& file) {
-  IndexedPng result;
-  FILE* in = std::fopen(file.c_str(), "rb");
-  if (in == nullptr) {
-    ADD_FAILURE() << "no file " << file;
-    return result;
-  }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    ADD_FAILURE() << "unreadable PNG " << file;
-  } else {
-    png_init_io(png, in);
-    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_PALETTE);
-    EXPECT_EQ(png_get_bit_depth(png, info), 8);
-    result.width = png_get_image_width(png, info);
-    result.height = png_get_image_height(png, info);
-    png_bytepp rows = png_get_rows(png, info);
-    for (std::uint32_t y = 0; y < result.height; ++y) {
-      result.pixels.insert(result.pixels.end(), rows[y], rows[y] + result.width);
-    }
-    png_colorp plte = nullptr;
-    int entries = 0;
-    if (png_get_PLTE(png, info, &plte, &entries) != 0) {
-      for (int i = 0; i < entries; ++i) {
-        result.rgb.insert(result.rgb.end(), {plte[i].red, plte[i].green, plte[i].blue});
-      }
-    }
-    png_bytep alpha = nullptr;
-    int alphaEntries = 0;
-    if (png_get_tRNS(png, info, &alpha, &alphaEntries, nullptr) != 0) {
-      result.alpha.assign(alpha, alpha + alphaEntries);
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(in);
-  return result;
-}
 
 // A 2 x 3 first picture with colour 0 in it, and a second picture that must not show.
 std::vector<std::uint8_t> TwoPictureSet() {
@@ -67,16 +17,19 @@ TEST(Thumbnail, FirstPictureEnlargedByWholePixelsWithColour0Transparent) {
   const ToolRun run = RunTool(folder.path(), {"thumbnail", "-s", "16", "walk.qep", "walk.png"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
-  const IndexedPng png = ReadIndexedPng(folder / "walk.png");
+  const StoredPng png = ReadStoredPng(folder / "walk.png");
+  ASSERT_TRUE(png.read);
+  EXPECT_EQ(png.bitDepth, 8);
+  EXPECT_EQ(png.colorType, 3);  // indexed
   ASSERT_EQ(png.width, 10u);  // 16 / 3 = 5 times
   ASSERT_EQ(png.height, 15u);
   for (std::uint32_t y = 0; y < png.height; ++y) {
     for (std::uint32_t x = 0; x < png.width; ++x) {
       const std::uint8_t stored[] = {0, 7, 9, 0, 7, 9};
-      ASSERT_EQ(png.pixels[y * png.width + x], stored[(y / 5) * 2 + x / 5]) << x << "," << y;
+      ASSERT_EQ(png.rows[y * png.width + x], stored[(y / 5) * 2 + x / 5]) << x << "," << y;
     }
   }
-  EXPECT_EQ(png.alpha, std::vector<std::uint8_t>{0});  // only colour 0 is transparent
+  EXPECT_EQ(png.transparency, std::vector<std::uint8_t>{0});  // only colour 0 is transparent
 }
 
 TEST(Thumbnail, ColoursComeFromTheGivenPaletteElseTheOneBesideTheSet) {
@@ -101,9 +54,9 @@ TEST(Thumbnail, ColoursComeFromTheGivenPaletteElseTheOneBesideTheSet) {
     words.insert(words.end(), c.options.begin(), c.options.end());
     const ToolRun run = RunTool(folder.path(), words);
     ASSERT_EQ(run.status, 0) << run.err;
-    const IndexedPng png = ReadIndexedPng(folder / "out.png");
-    ASSERT_EQ(png.rgb.size(), 768u);
-    EXPECT_EQ(std::vector<std::uint8_t>(png.rgb.begin() + 21, png.rgb.begin() + 24), c.colour7);
+    const StoredPng png = ReadStoredPng(folder / "out.png");
+    ASSERT_EQ(png.palette.size(), 256u);
+    EXPECT_EQ(std::vector<std::uint8_t>(png.palette[7].begin(), png.palette[7].end()), c.colour7);
   }
 }
 

@@ -1,9 +1,9 @@
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "arguments.h"
 #include "commands.h"
-#include "driver/start_up.h"
 #include "files.h"
 #include "manifest.h"
 #include "pictures/picture_set.h"
@@ -28,6 +28,7 @@ std::vector<Picture> ReadPictures(const Manifest& manifest, const std::string& m
     if (entry.file == NoPixelsFile) {
       picture.width = entry.width;
       picture.height = entry.height;
+      picture.block = NewPixelBlock(picture.width, picture.height);
     } else {
       const std::string file = RelativeTo(manifestName, entry.file);
       std::vector<std::uint8_t> bytes;
@@ -51,10 +52,9 @@ std::vector<Picture> ReadPictures(const Manifest& manifest, const std::string& m
       }
       picture.width = static_cast<std::uint16_t>(image.width);
       picture.height = static_cast<std::uint16_t>(image.height);
-      picture.block = std::move(image.pixels);
+      picture.block = NewPixelBlock(picture.width, picture.height);
+      std::ranges::copy(image.pixels, RecordPixels(picture).begin());
     }
-    picture.block.insert(picture.block.begin(), {static_cast<std::uint8_t>(picture.width),
-                                                 static_cast<std::uint8_t>(picture.height)});
     pictures.push_back(std::move(picture));
   }
   return pictures;

@@ -93,7 +93,9 @@ void ExportContactSheet(const ExportColours& colours, const std::string& output)
   std::iota(all.begin(), all.end(), std::uint16_t{0});
   RequireDrawable(all);
 
-  std::uint32_t cellWidth = std::to_string(PictureCount - 1).size() * DigitAdvance - 1;
+  // A picture number has at most five digits.
+  const auto digits = static_cast<std::uint32_t>(std::to_string(PictureCount - 1).size());
+  std::uint32_t cellWidth = digits * DigitAdvance - 1;
   std::uint32_t pictureHeight = 0;
   for (std::uint16_t p = 0; p < PictureCount; ++p) {
     cellWidth = std::max<std::uint32_t>(cellWidth, PictureTable[p].width);

@@ -74,7 +74,7 @@ bool HasPrefix(std::string_view text, std::string_view prefix) {
 
 Rgb8Palette WidenPalette(const Palette& palette) {
   Rgb8Palette wide{};
-  std::transform(palette.begin(), palette.end(), wide.begin(), SixBitTo8);
+  std::transform(palette.begin(), palette.end(), wide.begin(), WidenDacComponent);
   return wide;
 }
 

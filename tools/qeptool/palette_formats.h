@@ -7,15 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ports.h"
 #include "screen/palette.h"
 
 using Rgb8Palette = std::array<std::uint8_t, 768>;
-
-// The DAC keeps the low six bits of a component; those are widened so that 63 becomes 255.
-constexpr std::uint8_t SixBitTo8(std::uint8_t component) {
-  const auto c = static_cast<std::uint8_t>(component & 0x3F);
-  return static_cast<std::uint8_t>(c << 2 | c >> 4);
-}
 
 // The nearest 6-bit intensity.
 constexpr std::uint8_t EightBitTo6(std::uint8_t component) {

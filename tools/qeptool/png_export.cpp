@@ -43,8 +43,7 @@ void ExportPictures(const ExportColours& colours, const std::string& folder) {
     entry.height = picture.height;
     if (picture.width != 0 && picture.height != 0) {
       entry.file = PictureFileName(p);
-      const auto pixels =
-          std::span(picture.block).subspan(2, QepPixelCount(picture.width, picture.height));
+      const auto pixels = RecordPixels(picture);
       WriteFileBytes(folder + "/" + entry.file,
                      EncodeIndexedPng(picture.width, picture.height, pixels, palette));
     }

@@ -208,9 +208,10 @@ TEST(DosFiles, FailedCreatesGiveTheDosCodes) {
   fs::create_directory(folder.path() / "sub");
   for (const auto& [name, code] : std::vector<std::pair<std::string, std::uint16_t>>{
            {folder / "nowhere/set.qep", 3}, {folder / "sub", 5}}) {
-    EXPECT_EQ(RuntimeErrorOf([&] {
+    // A named capture: clang 14 cannot capture a structured binding.
+    EXPECT_EQ(RuntimeErrorOf([&path = name] {
                 DosFile file;
-                FileCreate(file, name);
+                FileCreate(file, path);
               }),
               code)
         << name;

@@ -17,7 +17,7 @@ namespace {
 using ::testing::ExitedWithCode;
 
 TEST(RuntimeErrorDeathTest, ReportsTheCodeAndLocationAndExitsWithTheCode) {
-  for (const std::uint16_t code : {2, 101, 203}) {
+  for (const std::uint16_t code : std::initializer_list<std::uint16_t>{2, 101, 203}) {
     const std::string digits = (code < 10 ? "00" : "") + std::to_string(code);
     EXPECT_EXIT(RunError(code), ExitedWithCode(code),
                 "^Runtime error " + digits + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
@@ -52,7 +52,7 @@ public:
   std::int64_t Now_us() override { return 0; }
   void WaitUntil(std::int64_t) override {}
   void RetraceStarted() override {}
-  void MouseDriver(Registers&) override {}
+  void MouseQueried() override {}
   void Delay(std::uint16_t) override {}
   void ProgramEnding(int status, std::string_view transcript) override {
     ends.emplace_back(status, transcript);

@@ -8,13 +8,9 @@
 
 namespace {
 
-TEST(PaletteConversion, SixBitsWidenFromTheLowSixBitsAndNarrowBackUnchanged) {
-  for (unsigned byte = 0; byte < 256; ++byte) {
-    const unsigned c = byte & 0x3F;
-    EXPECT_EQ(SixBitTo8(static_cast<std::uint8_t>(byte)), (c << 2) | (c >> 4)) << byte;
-    EXPECT_EQ(EightBitTo6(SixBitTo8(static_cast<std::uint8_t>(c))), c) << c;
-  }
-  EXPECT_EQ(SixBitTo8(63), 255);
+TEST(PaletteConversion, SixBitsWidenedNarrowBackUnchanged) {
+  for (unsigned c = 0; c < 64; ++c)
+    EXPECT_EQ(EightBitTo6(WidenDacComponent(static_cast<std::uint8_t>(c))), c) << c;
 }
 
 TEST(PaletteConversion, EightBitsNarrowToTheNearestSixBitLevel) {

@@ -1,0 +1,21 @@
+#pragma once
+// Runs a built program as a process and collects its exit status and output.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ProcessResult {
+  int status = -1;  // the exit status; -1 when the process did not exit normally
+  std::string out, err;
+};
+
+// Runs the program with the arguments in the folder. `shellPrefix` goes before it in the shell
+// (for limits such as "ulimit -f 1;", or "exec <FILE;" for its standard input).
+ProcessResult RunProcess(const std::filesystem::path& program,
+                         const std::filesystem::path& folder,
+                         const std::vector<std::string>& arguments,
+                         std::string_view shellPrefix = "");
+
+// The word quoted for the shell.
+std::string ShellQuoted(std::string_view word);
