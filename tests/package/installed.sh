@@ -7,14 +7,7 @@ set -euo pipefail
 build=$(realpath "$1") configured_data=$2
 source "$(dirname "$0")/../support/xvfb.sh"
 
-work=$(mktemp -d)
-xvfb_pid="" editor_pid=""
-cleanup() {
-  [ -z "$editor_pid" ] || kill "$editor_pid" 2> /dev/null || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2> /dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_workspace
 fail() {
   echo "FAIL: $*" >&2
   for f in "$work"/out.txt "$work"/err.txt; do [ ! -s "$f" ] || { echo "--- $f:"; cat "$f"; } >&2; done

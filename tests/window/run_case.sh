@@ -11,14 +11,7 @@ set -euo pipefail
 case_name=$1 qepedit=$(realpath "$2") set_file=$3
 source "$(dirname "$0")/../support/xvfb.sh"
 
-work=$(mktemp -d)
-xvfb_pid="" editor_pid=""
-cleanup() {
-  [ -z "$editor_pid" ] || kill "$editor_pid" 2>/dev/null || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_workspace
 fail() {
   echo "FAIL: $*" >&2
   for f in out err; do [ ! -s "$work/$f.txt" ] || { echo "--- std$f:"; cat "$work/$f.txt"; } >&2; done
