@@ -54,19 +54,31 @@ start_xvfb "$work" || fail "no X display"
 if [ "$case_name" = message_box ]; then
   # No terminal on standard error, as when started from a menu: the failure, or the usage text,
   # waits in a message box until it is dismissed, and the program then ends as it would have.
-  for run in "missing.qep|1|File not found:missing.qep" "|0|QEPEDitor V0.3b"; do
-    IFS='|' read -r parameter expected_status first_line <<< "$run"
+  # The third run is the editor copied alone, without its support files: the window is open when
+  # the pointer image is missing, and the box stands over it.
+  mkdir -p alone/bin && cp "$qepedit" alone/bin/qepedit
+  missing_support="Support file narrow.vsp not found in $work, $work/alone/bin, $work/alone/share/qepedit"
+  [ "$QEP_CONFIGURED_DATA_DIR" = "$work/alone/share/qepedit" ] ||
+    missing_support+=", $QEP_CONFIGURED_DATA_DIR"
+  runs=("$qepedit|missing.qep|1|File not found:missing.qep" "$qepedit||0|QEPEDitor V0.3b")
+  [ -e "$QEP_CONFIGURED_DATA_DIR/narrow.vsp" ] ||
+    runs+=("$work/alone/bin/qepedit|set.qep|2|$missing_support")
+  for run in "${runs[@]}"; do
+    IFS='|' read -r program parameter expected_status first_line <<< "$run"
     # shellcheck disable=SC2086  # no word at all for the usage text
-    "$qepedit" $parameter > out.txt 2> err.txt &
+    "$program" $parameter > out.txt 2> err.txt &
     editor_pid=$!
-    # Its title is a UTF-8 name, which xdotool's search does not read.
+    # The box is the dialog among the windows titled "qepedit" (a UTF-8 name, which xdotool's
+    # search does not read).
     box=""
     for _ in $(seq 100); do
-      box=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "qepedit": .*/\1/p' | head -1)
+      for id in $(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "qepedit": .*/\1/p'); do
+        xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q DIALOG && box=$id
+      done
       [ -z "$box" ] || break
       sleep 0.1
     done
-    [ -n "$box" ] || fail "no message box for '$parameter'"
+    [ -n "$box" ] || fail "no message box for '$program $parameter'"
     sleep 0.3
     kill -0 "$editor_pid" 2> /dev/null || fail "'$parameter' ended before its box was dismissed"
     xdotool key --window "$box" Return
