@@ -60,14 +60,8 @@ constexpr std::array<Utf8, 256> Cp437Table = [] {
 std::array<char, 4096> transcript;
 std::size_t transcriptLength = 0;
 
-void WriteAll(int fd, std::string_view text) {
-  // A console that takes no more text is not the program's failure.
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
+int Descriptor(ConsoleStream stream) {
+  return stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO;
 }
 
 constexpr bool IsTextMode(std::uint8_t mode) { return mode <= 0x03 || mode == 0x07; }
@@ -85,15 +79,30 @@ std::string Cp437ToUtf8(std::string_view cp437Text) {
 }
 
 void ConsoleWriteLine(std::string_view cp437Text, ConsoleStream stream) {
-  const std::string line = Cp437ToUtf8(cp437Text) + '\n';
-  AddToConsoleTranscript(line);
-  WriteAll(stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO, line);
+  ConsoleWriteLine(cp437Text, {}, stream);
 }
 
-void ConsoleWriteHostError(std::string_view utf8Text) {
-  const std::string line = std::string(utf8Text) + '\n';
+void ConsoleWriteLine(std::string_view cp437Text, std::string_view userBytes,
+                      ConsoleStream stream) {
+  std::string line = Cp437ToUtf8(cp437Text);
+  line.append(userBytes);
+  line += '\n';
   AddToConsoleTranscript(line);
-  WriteAll(STDERR_FILENO, line);
+  const int fd = Descriptor(stream);
+  std::string_view rest = line;
+  // A console that takes no more text is not the program's failure.
+  while (!rest.empty()) {
+    const ssize_t written = ::write(fd, rest.data(), rest.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    rest.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+bool ConsoleIsTerminal(ConsoleStream stream) { return ::isatty(Descriptor(stream)) == 1; }
+
+void ConsoleWriteHostError(std::string_view utf8Text) {
+  ConsoleWriteLine({}, utf8Text, ConsoleStream::Error);
 }
 
 std::string_view ConsoleTranscript() { return {transcript.data(), transcriptLength}; }

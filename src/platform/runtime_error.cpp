@@ -44,22 +44,22 @@ void HeapExhausted() { RunError(HeapOverflow); }
 
 void RunError(std::uint16_t code, CodeLocation where) {
   CloseFilesAtProgramEnd();
+  if (exitHook != nullptr) exitHook(code, code);
   char report[48];
   const int length = std::snprintf(report, sizeof report, "Runtime error %03u at %04X:%04X.\n",
                                    static_cast<unsigned>(code), FileNameHash(where.file),
                                    static_cast<unsigned>(where.line & 0xFFFF));
   const std::string_view text(report, static_cast<std::size_t>(length));
+  WriteAll(STDERR_FILENO, text);
   AddToConsoleTranscript(text);
-  if (exitHook == nullptr) WriteAll(STDERR_FILENO, text);
   TellDesktopProgramEnds(code);
-  if (exitHook != nullptr) exitHook(code, code);
   ::_exit(code);
 }
 
 void Halt(int status) {
   CloseFilesAtProgramEnd();
-  TellDesktopProgramEnds(status);
   if (exitHook != nullptr) exitHook(status, 0);
+  TellDesktopProgramEnds(status);
   std::exit(status);
 }
 

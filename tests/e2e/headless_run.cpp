@@ -7,8 +7,9 @@
 
 namespace fs = std::filesystem;
 
-ProcessResult RunHeadless(const fs::path& folder, const std::vector<std::string>& args) {
-  return RunProcess(QEP_HEADLESS, folder, args, "exec </dev/null;");
+ProcessResult RunHeadless(const fs::path& folder, const std::vector<std::string>& args,
+                          const std::string& shellPrefix) {
+  return RunProcess(QEP_HEADLESS, folder, args, "exec </dev/null; " + shellPrefix);
 }
 
 Shot ReadShot(const fs::path& file) {

@@ -9,8 +9,10 @@
 #include "support/process_run.h"
 
 // Runs the headless editor with the given arguments, the folder being its current directory.
+// `shellPrefix` goes before it in the shell (for limits such as "ulimit -f 1;").
 ProcessResult RunHeadless(const std::filesystem::path& folder,
-                          const std::vector<std::string>& args);
+                          const std::vector<std::string>& args,
+                          const std::string& shellPrefix = "");
 
 struct Shot {
   std::vector<std::uint8_t> pixels;  // 320 x 200 palette indices

@@ -1,10 +1,13 @@
 #include "process_run.h"
 
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -43,4 +46,17 @@ ProcessResult RunProcess(const fs::path& program, const fs::path& folder,
   result.out = TakeText(out);
   result.err = TakeText(err);
   return result;
+}
+
+int StartProcess(const fs::path& program, const fs::path& folder,
+                 const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {"sh", "-c", "cd \"$0\" && exec \"$@\" >/dev/null 2>&1",
+                                    folder.string(), program.string()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
 }

@@ -17,5 +17,11 @@ ProcessResult RunProcess(const std::filesystem::path& program,
                          const std::vector<std::string>& arguments,
                          std::string_view shellPrefix = "");
 
+// Starts the program with the arguments in the folder and returns its process id (-1 when it
+// cannot start), without waiting; its output goes nowhere. The shell runs it by exec, so a
+// signal sent to the id reaches the program itself.
+int StartProcess(const std::filesystem::path& program, const std::filesystem::path& folder,
+                 const std::vector<std::string>& arguments);
+
 // The word quoted for the shell.
 std::string ShellQuoted(std::string_view word);

@@ -8,6 +8,7 @@
 #include "files.h"
 #include "pictures/picture_set.h"
 #include "png_io.h"
+#include "progress.h"
 
 namespace {
 
@@ -107,7 +108,9 @@ void ExportContactSheet(const ExportColours& colours, const std::string& output)
   const std::uint32_t rows = (PictureCount + columns - 1) / columns;
 
   Canvas sheet(Gap + columns * (cellWidth + Gap), Gap + rows * (cellHeight + Gap), colours.face);
+  Progress progress("export", "pictures", all.size());
   for (const std::uint16_t p : all) {
+    progress.Step(p);
     const std::uint32_t x = Gap + (p % columns) * (cellWidth + Gap);
     const std::uint32_t y = Gap + (p / columns) * (cellHeight + Gap);
     sheet.Paste(Canvas(cellWidth, cellHeight, colours.ink), x, y);

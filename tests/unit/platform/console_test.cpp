@@ -60,6 +60,13 @@ TEST(Console, LinesGoToTheirStreamConverted) {
   EXPECT_EQ(errors, "No pictures found.\n");
 }
 
+TEST(Console, TheUsersBytesPassThroughWhileTheProgramsTextIsConverted) {
+  testing::internal::CaptureStderr();
+  // UTF-8 as the shell passed it, and a byte that is no UTF-8 at all.
+  ConsoleWriteLine("\xFE ", "caf\xC3\xA9 \xFE.qep", ConsoleStream::Error);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "\u25A0 caf\xC3\xA9 \xFE.qep\n");
+}
+
 // Records the mode sets the BIOS reports.
 class ModeSetRecorder final : public HostMachine {
 public:

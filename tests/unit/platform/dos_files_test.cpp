@@ -234,4 +234,30 @@ TEST(DosFiles, RuntimeErrorRemovesTheStagingFileAndKeepsTheOldOne) {
   EXPECT_EQ(ReadBytes(name), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
+// A new file whose staging name would pass the name limit is written under its own name, and
+// removed again when the save fails.
+TEST(DosFiles, ANewFileWithALongNameIsWrittenDirectly) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "failing" : "finishing");
+    TempFolder folder;
+    const std::string name = folder / (std::string(250, 'n') + ".qep");
+    const std::array<std::uint8_t, 2> bytes{9, 9};
+    const auto save = [&] {
+      DosFile file;
+      FileCreate(file, name);
+      FileWrite(file, bytes);
+      if (fails) RunError(DiskWriteError);
+      FileClose(file);
+    };
+    if (fails) {
+      EXPECT_EQ(RuntimeErrorOf(save), 101);
+      EXPECT_TRUE(folder.Names().empty());
+    } else {
+      save();
+      EXPECT_EQ(ReadBytes(name), (std::vector<std::uint8_t>{9, 9}));
+      EXPECT_EQ(folder.Names().size(), 1u);
+    }
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <new>
 #include <string>
 #include <utility>
@@ -10,7 +11,6 @@
 
 #include "platform/console.h"
 #include "platform/host.h"
-#include "support/program_exit.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(RuntimeErrorDeathTest, HaltExitsWithTheStatusAndNoReport) {
   EXPECT_EXIT(Halt(1), ExitedWithCode(1), "^$");
 }
 
-// A host that keeps what the end of the program tells it.
+// A host that says on standard error what the end of the program told it.
 class EndWatchingHost final : public HostMachine {
 public:
   void VideoModeChanged(std::uint8_t) override {}
@@ -55,41 +55,35 @@ public:
   void MouseQueried() override {}
   void Delay(std::uint16_t) override {}
   void ProgramEnding(int status, std::string_view transcript) override {
-    ends.emplace_back(status, transcript);
+    std::fprintf(stderr, "host heard %d: [%.*s]", status, static_cast<int>(transcript.size()),
+                 transcript.data());
   }
-  std::vector<std::pair<int, std::string>> ends;
 };
 
-// Each way out reaches the host once, with the status and every console line written before it.
-TEST(ProgramEnd, TheHostHearsTheStatusAndTheConsoleTranscript) {
-  EndWatchingHost host;
-  SetHost(&host);
-  CatchProgramExit catchExit;
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-
-  ClearConsoleTranscript();
-  ConsoleWriteLine("File not found:\xFE.qep", ConsoleStream::Error);
-  EXPECT_THROW(Halt(1), ProgramExit);
-
-  ClearConsoleTranscript();
-  ConsoleWriteLine("usage");
-  ConsoleWriteHostError("Support file gui.fnt not found in /x");
-  EXPECT_THROW(RunError(2), ProgramExit);
-
-  ClearConsoleTranscript();
-  EXPECT_THROW(Halt(0), ProgramExit);
-
-  testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
-  SetHost(nullptr);
-  ASSERT_EQ(host.ends.size(), 3u);
-  EXPECT_EQ(host.ends[0], std::make_pair(1, std::string("File not found:\u25A0.qep\n")));
-  EXPECT_EQ(host.ends[1].first, 2);
-  EXPECT_TRUE(host.ends[1].second.starts_with(
-      "usage\nSupport file gui.fnt not found in /x\nRuntime error 002 at "))
-      << host.ends[1].second;
-  EXPECT_EQ(host.ends[2], std::make_pair(0, std::string()));
+// Each way out reaches the host last, with the status and every console line written before it.
+TEST(ProgramEndDeathTest, TheHostHearsTheStatusAndTheConsoleTranscript) {
+  const auto endWith = [](auto end) {
+    static EndWatchingHost host;
+    SetHost(&host);
+    ClearConsoleTranscript();
+    end();
+  };
+  EXPECT_EXIT(endWith([] {
+                ConsoleWriteLine("File not found:\xFE.qep", ConsoleStream::Error);
+                Halt(1);
+              }),
+              ExitedWithCode(1),
+              "^File not found:\u25A0\\.qep\nhost heard 1: \\[File not found:\u25A0\\.qep\n\\]$");
+  EXPECT_EXIT(endWith([] {
+                ConsoleWriteLine("usage");
+                ConsoleWriteHostError("Support file gui.fnt not found in /x");
+                RunError(2);
+              }),
+              ExitedWithCode(2),
+              "^Support file gui.fnt not found in /x\nRuntime error 002 at [0-9A-F:]{9}\\.\n"
+              "host heard 2: \\[usage\nSupport file gui.fnt not found in /x\n"
+              "Runtime error 002 at [0-9A-F:]{9}\\.\n\\]$");
+  EXPECT_EXIT(endWith([] { Halt(0); }), ExitedWithCode(0), "^host heard 0: \\[\\]$");
 }
 
 TEST(ProgramEnd, TheTranscriptKeepsItsBeginningWhenTooLong) {
