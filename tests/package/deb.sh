@@ -35,4 +35,5 @@ grep -q 'Exec=/usr/libexec/qepedit/qepedit-open %f' <(dpkg-deb --fsys-tarfile "$
   tar -xO ./usr/share/applications/org.qepedit.qepedit.desktop) || fail "the desktop entry's Exec"
 
 tar -tzf "$tgz" | sed 's|^[^/]*/||; s|/$||' | grep . | sort > "$work/tgz.txt"
-diff "$work/deb.txt" "$work/tgz.txt" > "$work/diff.txt" || fail "the tarball differs: $(cat "$work/diff.txt")"
+diff "$work/deb.txt" "$work/tgz.txt" > "$work/diff.txt" ||
+  fail "the tarball differs: $(cat "$work/diff.txt")"

@@ -15,15 +15,17 @@ desktop-file-validate "$share/applications/org.qepedit.qepedit.desktop" ||
   fail "desktop-file-validate"
 appstreamcli validate --no-net --pedantic "$share/metainfo/org.qepedit.qepedit.metainfo.xml" ||
   fail "appstreamcli validate"
-grep -q "<release version=\"$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")\"" \
-  "$share/metainfo/org.qepedit.qepedit.metainfo.xml" || fail "the release is not the project's version"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+grep -q "<release version=\"$version\"" "$share/metainfo/org.qepedit.qepedit.metainfo.xml" ||
+  fail "the release is not the project's version $version"
 
 # The file type: well-formed, and a database built from it knows the name pattern and both
 # magics.
 xmllint --noout "$share/mime/packages/qepedit.xml" || fail "xmllint"
 mkdir -p "$work/mime/packages"
 cp "$share/mime/packages/qepedit.xml" "$work/mime/packages/"
-XDG_DATA_DIRS=$work update-mime-database "$work/mime" 2> "$work/mime.txt" || fail "update-mime-database: $(cat "$work/mime.txt")"
+XDG_DATA_DIRS=$work update-mime-database "$work/mime" 2> "$work/mime.txt" ||
+  fail "update-mime-database: $(cat "$work/mime.txt")"
 [ ! -s "$work/mime.txt" ] || fail "update-mime-database: $(cat "$work/mime.txt")"
 grep -qx '50:application/x-qep:\*\.qep' "$work/mime/globs2" || fail "no *.qep glob"
 for magic in QEPv3 QEPv4; do

@@ -10,7 +10,9 @@ source "$(dirname "$0")/../support/xvfb.sh"
 start_workspace
 fail() {
   echo "FAIL: $*" >&2
-  for f in "$work"/out.txt "$work"/err.txt; do [ ! -s "$f" ] || { echo "--- $f:"; cat "$f"; } >&2; done
+  for f in "$work"/out.txt "$work"/err.txt; do
+    [ ! -s "$f" ] || { echo "--- $f:"; cat "$f"; } >&2
+  done
   exit 1
 }
 
@@ -23,8 +25,8 @@ cd "$work/empty"
 printf '100 move 14 190\n150 down\n200 up\n' > "$work/quit.txt"
 run_headless() {  # PREFIX: the editor on the sample set it installed
   local examples=$1/share/doc/qepedit/examples status=0
-  "$1/bin/qepedit-headless" --script "$work/quit.txt" "$examples/sample.qep" "$examples/sample.col" \
-    > "$work/out.txt" 2> "$work/err.txt" || status=$?
+  "$1/bin/qepedit-headless" --script "$work/quit.txt" "$examples/sample.qep" \
+    "$examples/sample.col" > "$work/out.txt" 2> "$work/err.txt" || status=$?
   return "$status"
 }
 for prefix in prefix copied; do
@@ -41,7 +43,8 @@ if [ ! -e "$configured_data/gui.fnt" ]; then
   status=0
   run_headless "$work/copied" || status=$?
   [ "$status" -eq 2 ] || fail "without gui.fnt: status $status, not 2"
-  expected="Support file gui.fnt not found in $work/empty, $work/copied/bin, $work/copied/share/qepedit, $configured_data"
+  expected="Support file gui.fnt not found in $work/empty, $work/copied/bin"
+  expected+=", $work/copied/share/qepedit, $configured_data"
   [ "$(sed -n 1p "$work/err.txt")" = "$expected" ] || fail "first line is not: $expected"
   sed -n 2p "$work/err.txt" | grep -Eq '^Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.$' ||
     fail "second line is not the run-time error report"
@@ -52,7 +55,8 @@ sample=$work/prefix/share/doc/qepedit/examples/sample.qep
 "$work/prefix/bin/qeptool" check "$sample" > "$work/out.txt" 2> "$work/err.txt" ||
   fail "qeptool check: status $?"
 exec_line=$(sed -n 's/^Exec=//p' "$work/prefix/share/thumbnailers/qepedit.thumbnailer")
-exec_line=${exec_line//%s/64} exec_line=${exec_line//%i/$sample} exec_line=${exec_line//%o/$work/thumb.png}
+exec_line=${exec_line//%s/64} exec_line=${exec_line//%i/$sample}
+exec_line=${exec_line//%o/$work/thumb.png}
 $exec_line > "$work/out.txt" 2> "$work/err.txt" || fail "thumbnailer '$exec_line': status $?"
 [ "$(head -c 8 "$work/thumb.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
   fail "the thumbnail is not a PNG"
@@ -63,13 +67,17 @@ if ! command -v Xvfb > /dev/null || ! command -v xdotool > /dev/null; then
   exit 77
 fi
 start_xvfb "$work" || fail "no X display"
-launcher=$(sed -n 's/^Exec=\(.*\) %f$/\1/p' "$work/prefix/share/applications/org.qepedit.qepedit.desktop")
-[ "$launcher" = "$work/prefix/libexec/qepedit/qepedit-open" ] || fail "desktop entry runs '$launcher'"
+entry=$work/prefix/share/applications/org.qepedit.qepedit.desktop
+launcher=$(sed -n 's/^Exec=\(.*\) %f$/\1/p' "$entry")
+[ "$launcher" = "$work/prefix/libexec/qepedit/qepedit-open" ] ||
+  fail "desktop entry runs '$launcher'"
 SDL_VIDEODRIVER=x11 "$launcher" "$sample" > "$work/out.txt" 2> "$work/err.txt" &
 editor_pid=$!
-timeout 20 xdotool search --sync --onlyvisible --name '^qepedit$' > /dev/null || fail "no window appeared"
-[ "$(tr '\0' ' ' < "/proc/$editor_pid/cmdline")" = "$work/prefix/bin/qepedit $sample ${sample%.qep}.col " ] ||
-  fail "the launcher ran: $(tr '\0' ' ' < "/proc/$editor_pid/cmdline")"
+timeout 20 xdotool search --sync --onlyvisible --name '^qepedit$' > /dev/null ||
+  fail "no window appeared"
+command_line=$(tr '\0' ' ' < "/proc/$editor_pid/cmdline")
+[ "$command_line" = "$work/prefix/bin/qepedit $sample ${sample%.qep}.col " ] ||
+  fail "the launcher ran: $command_line"
 kill -TERM "$editor_pid"
 status=0
 wait "$editor_pid" || status=$?

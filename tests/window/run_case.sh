@@ -57,7 +57,8 @@ if [ "$case_name" = message_box ]; then
   # The third run is the editor copied alone, without its support files: the window is open when
   # the pointer image is missing, and the box stands over it.
   mkdir -p alone/bin && cp "$qepedit" alone/bin/qepedit
-  missing_support="Support file narrow.vsp not found in $work, $work/alone/bin, $work/alone/share/qepedit"
+  missing_support="Support file narrow.vsp not found in $work, $work/alone/bin"
+  missing_support+=", $work/alone/share/qepedit"
   [ "$QEP_CONFIGURED_DATA_DIR" = "$work/alone/share/qepedit" ] ||
     missing_support+=", $QEP_CONFIGURED_DATA_DIR"
   runs=("$qepedit|missing.qep|1|File not found:missing.qep" "$qepedit||0|QEPEDitor V0.3b")
@@ -83,8 +84,10 @@ if [ "$case_name" = message_box ]; then
     kill -0 "$editor_pid" 2> /dev/null || fail "'$parameter' ended before its box was dismissed"
     xdotool key --window "$box" Return
     wait_for_end
-    [ "$status" -eq "$expected_status" ] || fail "'$parameter': status $status, not $expected_status"
-    [ "$(head -q -n1 out.txt err.txt)" = "$first_line" ] || fail "'$parameter' wrote no '$first_line'"
+    [ "$status" -eq "$expected_status" ] ||
+      fail "'$parameter': status $status, not $expected_status"
+    [ "$(head -q -n1 out.txt err.txt)" = "$first_line" ] ||
+      fail "'$parameter' wrote no '$first_line'"
   done
   # On a terminal the message is read there: no box, and the program ends at once.
   status=0

@@ -86,7 +86,8 @@ ThumbnailSize FitThumbnail(std::uint32_t width, std::uint32_t height, std::uint3
     return {width * factor, height * factor};
   }
   const auto fit = [&](std::uint32_t length) {
-    return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::uint64_t{length} * box / side));
+    const auto fitted = static_cast<std::uint32_t>(std::uint64_t{length} * box / side);
+    return std::max<std::uint32_t>(1, fitted);
   };
   return {fit(width), fit(height)};
 }
@@ -106,5 +107,6 @@ std::vector<std::uint8_t> ResamplePixels(std::span<const std::uint8_t> pixels, s
   return out;
 }
 
-const Command ThumbnailCommand{"thumbnail", "write the first picture as a small PNG for file managers",
-                               Help, RunThumbnail};
+const Command ThumbnailCommand{"thumbnail",
+                               "write the first picture as a small PNG for file managers", Help,
+                               RunThumbnail};

@@ -68,7 +68,8 @@ void SdlHost::ProgramEnding(int status, std::string_view transcript) {
   // Started from a menu or a file manager, standard error goes where nobody reads it. The
   // usage text counts as a message too, but not the banner after QUIT.
   while (!transcript.empty() && transcript.back() == '\n') transcript.remove_suffix(1);
-  if (transcript.empty() || ConsoleIsTerminal(ConsoleStream::Error) || (status == 0 && windowOpened_)) return;
+  if (transcript.empty() || ConsoleIsTerminal(ConsoleStream::Error)) return;
+  if (status == 0 && windowOpened_) return;
   const std::string text(transcript);
   // Nothing is left to try when the desktop has no way to show it: the text is on standard error.
   SDL_ShowSimpleMessageBox(status == 0 ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR,
