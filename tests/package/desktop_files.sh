@@ -56,6 +56,7 @@ check() {  # EXPECTED WORD...
   [ "$got" = "$expected" ] || fail "completing '$*' gives '$got', not '$expected'"
 }
 check "export " qeptool ex
+check "thumbnail " qeptool help th
 check "walk.qep " qeptool info ""
 check "walk.png " qeptool thumbnail -s 64 walk.qep ""
 check "--palette --png " qeptool export walk.qep --p

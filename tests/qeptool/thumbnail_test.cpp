@@ -77,6 +77,7 @@ TEST(Thumbnail, RefusesWhatCannotBeShown) {
       {{"-s", "0", "walk.qep", "out.png"}, 2, "-s must be a number from 1 to 4096"},
       {{"-s", "4097", "walk.qep", "out.png"}, 2, "-s must be a number from 1 to 4096"},
       {{"walk.qep"}, 2, "missing SET OUT.png"},
+      {{"walk.qep", "out.gif"}, 2, "out.gif"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> words = {"thumbnail"};

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "export.h"
 #include "files.h"
+#include "output_names.h"
 #include "palette_formats.h"
 #include "pictures/picture_set.h"
 #include "png_io.h"
@@ -45,6 +46,7 @@ int RunThumbnail(std::span<const std::string> words) {
   RequirePositional(arguments, 2, "SET OUT.png");
   const unsigned box = BoxSize(arguments.Value("-s"));
   const std::string& name = arguments.positional[0];
+  RequireOutputFormat(arguments.positional[1], "PNG", "OUT.png");
   const Palette palette = ThumbnailPalette(arguments, name);
 
   ReportProblems(name, LoadSet(name));
