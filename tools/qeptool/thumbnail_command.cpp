@@ -55,9 +55,11 @@ int RunThumbnail(std::span<const std::string> words) {
   if (picture.width == 0 || picture.height == 0) {
     throw ToolError{name + ": picture 0 has no pixels"};
   }
-  // The block starts with the width and height bytes; a drawable picture has all its pixels.
-  const std::span<const std::uint8_t> pixels =
-      std::span(picture.block).subspan(2, std::size_t{picture.width} * picture.height);
+  // A drawable picture's record holds all its pixels, width x height being below 65,536.
+  const std::span<const std::uint8_t> pixels = RecordPixels(picture);
+  if (pixels.size() < std::size_t{picture.width} * picture.height) {
+    throw ToolError{name + ": picture 0 holds fewer pixels than its size"};
+  }
   const ThumbnailSize size = FitThumbnail(picture.width, picture.height, box);
   WriteFileBytes(arguments.positional[1],
                  EncodeIndexedPng(size.width, size.height,
