@@ -1,14 +1,15 @@
 # Sourced by the test scripts that run the window.
 #
 # start_workspace: a temporary folder in $work, removed when the script ends, together with the
-# processes still named by $editor_pid and $xvfb_pid then.
+# processes still named by $editor_pid and $xvfb_pid then. The editor is killed outright: it is
+# still running only when a check failed, and its display goes with it.
 start_workspace() {
   work=$(mktemp -d)
   xvfb_pid="" editor_pid=""
   trap end_workspace EXIT
 }
 end_workspace() {
-  [ -z "$editor_pid" ] || kill "$editor_pid" 2> /dev/null || true
+  [ -z "$editor_pid" ] || kill -KILL "$editor_pid" 2> /dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2> /dev/null || true
   rm -rf "$work"
 }
