@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "platform/dos_files.h"
@@ -38,4 +39,25 @@ void WriteFileBytes(const std::string& name, std::span<const std::uint8_t> bytes
 
 void WriteFileText(const std::string& name, std::string_view text) {
   WriteFileBytes(name, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+namespace {
+
+ToolError BatchError(const FileBatch& batch, int error) {
+  return ToolError{"cannot write " + batch.FailedName() + ": " + std::strerror(error)};
+}
+
+}  // namespace
+
+void OutputFiles::Add(const std::string& name, std::span<const std::uint8_t> bytes) {
+  RequireName(name);
+  if (const int error = batch_.Add(name, bytes); error != 0) throw BatchError(batch_, error);
+}
+
+void OutputFiles::AddText(const std::string& name, std::string_view text) {
+  Add(name, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+void OutputFiles::Commit() {
+  if (const int error = batch_.Commit(); error != 0) throw BatchError(batch_, error);
 }

@@ -29,6 +29,7 @@ void ExportPictures(const ExportColours& colours, const std::string& folder) {
   if (error) throw ToolError{"cannot create " + folder + ": " + error.message()};
 
   const Rgb8Palette palette = WidenPalette(colours.palette);
+  OutputFiles files;
   Manifest manifest;
   manifest.headerExtra = HeaderExtra;
   for (const std::uint16_t p : all) {
@@ -45,10 +46,12 @@ void ExportPictures(const ExportColours& colours, const std::string& folder) {
       entry.file = PictureFileName(p);
       const auto pixels =
           std::span(picture.block).subspan(2, QepPixelCount(picture.width, picture.height));
-      WriteFileBytes(folder + "/" + entry.file,
-                     EncodeIndexedPng(picture.width, picture.height, pixels, palette));
+      // Colour 0 is see-through, as the editor draws it; build reads the indices alone.
+      files.Add(folder + "/" + entry.file, EncodeIndexedPng(picture.width, picture.height, pixels,
+                                                            palette, ColourZero::Transparent));
     }
     manifest.pictures.push_back(entry);
   }
-  WriteFileText(folder + "/manifest.txt", FormatManifest(manifest));
+  files.AddText(folder + "/manifest.txt", FormatManifest(manifest));
+  files.Commit();
 }
