@@ -71,37 +71,46 @@ struct Coding {
 };
 
 // How a rectangle's unchanged pixels are written.
-enum class Unchanging { SeeThrough, DrawnAgain, Either, StretchRuns, WholeRuns };
+enum class Unchanging { SeeThrough, DrawnAgain, StretchRuns, WholeRuns, EachWholeRun };
 
 // One way of writing a rectangle: with its unchanged pixels so, in the global table or in a
 // table of the rectangle's own colours. Empty when the global table has no free index for the
 // transparency the way needs. The transparent index may be a colour that only unchanged pixels
 // have: drawn again or left, they look the same.
 std::optional<Coding> Code(const std::vector<std::uint16_t>& pixels, int globalBits,
-                           const std::vector<Rgb>& global, Unchanging unchanging, bool local) {
+                           const std::vector<Rgb>& global, Unchanging unchanging, bool flexible,
+                           bool local, bool transparentAsUnchangedColour) {
   std::array<bool, 256> changedColour{};
   std::array<bool, 256> unchangedColour{};
+  std::array<std::size_t, 256> unchangedCount{};
+  for (const std::uint16_t p : pixels) {
+    if ((p & Unchanged) != 0) ++unchangedCount[p & 0xFF];
+  }
   bool needsTransparent = false;
   for (const std::uint16_t p : pixels) {
     if ((p & SeeThrough) != 0) {
       needsTransparent = true;
     } else if ((p & Unchanged) == 0) {
       changedColour[p & 0xFF] = true;
-    } else if (unchanging == Unchanging::SeeThrough) {
-      needsTransparent = true;
     } else {
-      unchangedColour[p & 0xFF] = true;
-      needsTransparent = needsTransparent || unchanging != Unchanging::DrawnAgain;
+      needsTransparent = needsTransparent || flexible || unchanging != Unchanging::DrawnAgain;
+      if (flexible || unchanging != Unchanging::SeeThrough) unchangedColour[p & 0xFF] = true;
     }
   }
   Coding coding;
   std::array<std::uint8_t, 256> number{};
   std::optional<std::uint8_t> transparent;
+  // The most frequent colour that only unchanged pixels have.
+  std::optional<std::size_t> unchangedOnly;
+  for (std::size_t c = 0; c < 256; ++c) {
+    if (changedColour[c] || unchangedCount[c] == 0) continue;
+    if (!unchangedOnly || unchangedCount[c] > unchangedCount[*unchangedOnly]) unchangedOnly = c;
+  }
   if (local) {
     for (std::size_t c = 0; c < 256; ++c) {
       if (!changedColour[c] && !unchangedColour[c]) continue;
       number[c] = static_cast<std::uint8_t>(coding.localTable.size());  // at most 256 colours
-      if (!changedColour[c] && !transparent) transparent = number[c];
+      if (unchangedOnly == c && transparentAsUnchangedColour) transparent = number[c];
       coding.localTable.push_back(global[c]);
     }
     if (needsTransparent && !transparent) {
@@ -116,13 +125,15 @@ std::optional<Coding> Code(const std::vector<std::uint16_t>& pixels, int globalB
     const auto end = changedColour.begin() + (std::ptrdiff_t{1} << globalBits);
     const auto free = std::find(changedColour.begin(), end, false);
     if (free != end) transparent = static_cast<std::uint8_t>(free - changedColour.begin());
+    if (unchangedOnly && transparentAsUnchangedColour) {
+      transparent = static_cast<std::uint8_t>(*unchangedOnly);
+    }
     if (needsTransparent && !transparent) return std::nullopt;
   }
   if (needsTransparent) coding.transparent = transparent;
   const std::uint8_t t = transparent.value_or(0);
   std::vector<std::uint8_t> indices(pixels.size());
   std::vector<std::uint8_t> orElse;
-  if (unchanging == Unchanging::Either) orElse.resize(pixels.size());
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     const std::uint16_t p = pixels[i];
     const bool unchanged = (p & Unchanged) != 0;
@@ -131,14 +142,14 @@ std::optional<Coding> Code(const std::vector<std::uint16_t>& pixels, int globalB
     } else {
       indices[i] = number[p & 0xFF];
     }
-    if (!orElse.empty()) orElse[i] = unchanged ? t : indices[i];
   }
-  if (unchanging == Unchanging::WholeRuns) {
+  if (unchanging == Unchanging::WholeRuns || unchanging == Unchanging::EachWholeRun) {
     // Runs of one colour that are unchanged throughout: two or more of them in a row become one
-    // run of the transparent index; one alone keeps its colour.
+    // run of the transparent index; one alone keeps its colour, or (EachWholeRun) goes too.
+    const std::size_t fewest = unchanging == Unchanging::WholeRuns ? 2 : 1;
     std::vector<std::pair<std::size_t, std::size_t>> group;  // runs [begin, end)
     const auto flush = [&] {
-      if (group.size() >= 2) {
+      if (group.size() >= fewest) {
         std::fill(indices.begin() + static_cast<std::ptrdiff_t>(group.front().first),
                   indices.begin() + static_cast<std::ptrdiff_t>(group.back().second), t);
       }
@@ -179,6 +190,14 @@ std::optional<Coding> Code(const std::vector<std::uint16_t>& pixels, int globalB
       i = end;
     }
   }
+  if (flexible) {
+    // An unchanged pixel may still be coded the other way where that makes a longer string.
+    orElse = indices;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const std::uint16_t p = pixels[i];
+      if ((p & Unchanged) != 0) orElse[i] = indices[i] == t ? number[p & 0xFF] : t;
+    }
+  }
   // Codes need only be wide enough for the indices used, not for the whole table.
   const std::uint8_t highest = indices.empty() ? 0 : *std::max_element(indices.begin(), indices.end());
   const std::uint8_t highestElse = orElse.empty() ? 0 : *std::max_element(orElse.begin(), orElse.end());
@@ -191,11 +210,16 @@ Coding BestCoding(const std::vector<std::uint16_t>& pixels, int globalBits,
                   const std::vector<Rgb>& global) {
   std::optional<Coding> best;
   for (const Unchanging unchanging :
-       {Unchanging::SeeThrough, Unchanging::DrawnAgain, Unchanging::Either,
-        Unchanging::StretchRuns, Unchanging::WholeRuns}) {
-    for (const bool local : {false, true}) {
-      std::optional<Coding> coding = Code(pixels, globalBits, global, unchanging, local);
-      if (coding && (!best || coding->Size() < best->Size())) best = std::move(coding);
+       {Unchanging::SeeThrough, Unchanging::DrawnAgain, Unchanging::StretchRuns,
+        Unchanging::WholeRuns, Unchanging::EachWholeRun}) {
+    for (const bool flexible : {false, true}) {
+      for (const bool local : {false, true}) {
+        for (const bool asUnchanged : {false, true}) {
+          std::optional<Coding> coding =
+              Code(pixels, globalBits, global, unchanging, flexible, local, asUnchanged);
+          if (coding && (!best || coding->Size() < best->Size())) best = std::move(coding);
+        }
+      }
     }
   }
   return std::move(*best);  // drawing unchanged pixels again in a table of their own always serves

@@ -6,8 +6,9 @@ namespace {
 
 constexpr int MaxCodeBits = 12;
 constexpr unsigned MaxCodes = 1u << MaxCodeBits;
-// A prime above the code space by a fifth keeps the probe chains short.
-constexpr unsigned HashSize = 5003;
+// Twice the code space keeps the probe chains short.
+constexpr int HashBits = 13;
+constexpr unsigned HashSize = 1u << HashBits;
 // How many strings the search for the longest match may try from one place; the choices
 // multiply with every pixel that may be coded either way.
 constexpr int SearchBudget = 256;
@@ -54,8 +55,9 @@ private:
   }
   unsigned Slot(unsigned prefix, unsigned symbol) const {
     const std::uint32_t key = Key(prefix, symbol);
-    unsigned slot = (symbol << 4 ^ prefix) % HashSize;
-    while (keys_[slot] != Empty && keys_[slot] != key) slot = slot + 1 == HashSize ? 0 : slot + 1;
+    // Multiplying by a constant near 2^32 / golden ratio spreads neighbouring keys apart.
+    unsigned slot = (key * 2654435761u) >> (32 - HashBits);
+    while (keys_[slot] != Empty && keys_[slot] != key) slot = (slot + 1) & (HashSize - 1);
     if (keys_[slot] == Empty) codes_[slot] = -1;
     return slot;
   }

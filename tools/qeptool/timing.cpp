@@ -57,7 +57,7 @@ std::vector<KeptFrame> MergeShortFrames(std::span<const std::uint16_t> delays_cs
     carried = 0;
   }
   if (carried > 0) {
-    kept.front().delay_cs = static_cast<std::uint16_t>(std::min(kept.front().delay_cs + carried, 0xFFFFu));
+    kept.back().delay_cs = static_cast<std::uint16_t>(std::min(kept.back().delay_cs + carried, 0xFFFFu));
   }
   return kept;
 }
@@ -74,6 +74,8 @@ std::vector<std::uint32_t> TicksForDelays(std::span<const std::uint64_t> delays_
     const auto frame = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(wanted, 1, 256));
     ticks.push_back(frame);
     end_ticks += frame;
+    // What a speed cannot say is no rounding error: the frames after it do not make up for it.
+    if (frame != wanted) end_us = end_ticks * Period_us;
   }
   return ticks;
 }

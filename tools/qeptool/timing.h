@@ -22,11 +22,11 @@ struct KeptFrame {
   std::uint16_t delay_cs;
 };
 // Each frame shorter than ShortestGifDelay_cs gives its time to the frame after it, which is
-// shown in its place; the last one's goes to the first kept frame, the next one in the loop. A
-// single frame stays as it is.
+// shown in its place; a short last frame gives its time to the one before, so that every frame
+// still ends when a picture ends in the editor. A single frame stays as it is.
 std::vector<KeptFrame> MergeShortFrames(std::span<const std::uint16_t> delays_cs);
 
 // Tick counts (1 to 256, what a speed can say) for frames that last the given times: each frame
-// ends on the tick nearest to its end time, as far as the counts allow, so rounding errors do
-// not add up.
+// ends on the tick nearest to its end time, so rounding errors do not add up. A frame cut to 256
+// ticks or stretched to 1 starts the count afresh.
 std::vector<std::uint32_t> TicksForDelays(std::span<const std::uint64_t> delays_us);
