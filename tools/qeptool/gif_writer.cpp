@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <numeric>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "lzw_encoder.h"
@@ -73,45 +75,103 @@ struct Coding {
 // How a rectangle's unchanged pixels are written.
 enum class Unchanging { SeeThrough, DrawnAgain, StretchRuns, WholeRuns, EachWholeRun };
 
-// One way of writing a rectangle: with its unchanged pixels so, in the global table or in a
-// table of the rectangle's own colours. Empty when the global table has no free index for the
-// transparency the way needs. The transparent index may be a colour that only unchanged pixels
-// have: drawn again or left, they look the same.
-std::optional<Coding> Code(const std::vector<std::uint16_t>& pixels, int globalBits,
-                           const std::vector<Rgb>& global, Unchanging unchanging, bool flexible,
-                           bool local, bool transparentAsUnchangedColour) {
-  std::array<bool, 256> changedColour{};
-  std::array<bool, 256> unchangedColour{};
-  std::array<std::size_t, 256> unchangedCount{};
-  for (const std::uint16_t p : pixels) {
-    if ((p & Unchanged) != 0) ++unchangedCount[p & 0xFF];
-  }
-  bool needsTransparent = false;
-  for (const std::uint16_t p : pixels) {
-    if ((p & SeeThrough) != 0) {
-      needsTransparent = true;
-    } else if ((p & Unchanged) == 0) {
-      changedColour[p & 0xFF] = true;
-    } else {
-      needsTransparent = needsTransparent || flexible || unchanging != Unchanging::DrawnAgain;
-      if (flexible || unchanging != Unchanging::SeeThrough) unchangedColour[p & 0xFF] = true;
+struct Way {
+  Unchanging unchanging;
+  bool flexible;  // the LZW coder may still take the other of the two for a longer string
+};
+// The ways that come out smallest on real animations, the last the one that always works.
+constexpr std::array<Way, 7> Ways = {{{Unchanging::SeeThrough, false},
+                                      {Unchanging::SeeThrough, true},
+                                      {Unchanging::DrawnAgain, true},
+                                      {Unchanging::StretchRuns, false},
+                                      {Unchanging::WholeRuns, false},
+                                      {Unchanging::EachWholeRun, false},
+                                      {Unchanging::DrawnAgain, false}}};
+
+// Writes one frame's rectangle every way and keeps the smallest.
+class RectCoder {
+public:
+  RectCoder(const std::vector<std::uint16_t>& pixels, int globalBits, const std::vector<Rgb>& global)
+      : pixels_(pixels), globalBits_(globalBits), global_(global) {
+    std::array<std::size_t, 256> unchangedCount{};
+    for (const std::uint16_t p : pixels) {
+      if ((p & SeeThrough) != 0) {
+        anySeeThrough_ = true;
+      } else if ((p & Unchanged) == 0) {
+        changed_[p & 0xFF] = true;
+      } else {
+        anyUnchanged_ = true;
+        ++unchangedCount[p & 0xFF];
+      }
     }
+    // The transparent index may be a colour that only unchanged pixels have: drawn again or
+    // left as they are, they look the same.
+    for (std::size_t c = 0; c < 256; ++c) {
+      unchanged_[c] = unchangedCount[c] > 0;
+      if (changed_[c] || unchangedCount[c] == 0) continue;
+      if (!unchangedOnly_ || unchangedCount[c] > unchangedCount[*unchangedOnly_]) unchangedOnly_ = c;
+    }
+    const auto end = changed_.begin() + (std::ptrdiff_t{1} << globalBits);
+    const auto free = std::find(changed_.begin(), end, false);
+    if (free != end) globalFree_ = static_cast<std::uint8_t>(free - changed_.begin());
   }
+
+  // The smallest of the ways whose entries in `tried` are true; `won` becomes the way it took.
+  Coding Best(const std::array<bool, Ways.size()>& tried, std::size_t& won) {
+    std::size_t colours = 0;
+    for (std::size_t c = 0; c < 256; ++c) colours += changed_[c] || unchanged_[c] ? 1 : 0;
+    // A table of the rectangle's own colours pays for itself only with narrower codes.
+    const bool tryLocal = TableBits(colours + 1) < globalBits_;
+    std::optional<Coding> best;
+    won = Ways.size() - 1;
+    for (const bool local : {false, true}) {
+      if (local && !tryLocal) break;
+      for (std::size_t w = 0; w < Ways.size(); ++w) {
+        // Without unchanged pixels every way comes to the same.
+        if (anyUnchanged_ ? !tried[w] : w + 1 != Ways.size()) continue;
+        std::optional<Coding> coding = Code(Ways[w], local);
+        if (coding && (!best || coding->Size() < best->Size())) {
+          best = std::move(coding);
+          won = w;
+        }
+      }
+    }
+    // Drawing unchanged pixels again in a table of their own always serves.
+    if (!best) best = Code(Ways.back(), true);
+    return std::move(*best);
+  }
+
+private:
+  // Empty when the global table has no free index for the transparency the way needs.
+  std::optional<Coding> Code(const Way& way, bool local);
+  void MarkRuns(Unchanging unchanging, std::uint8_t transparent);
+
+  const std::vector<std::uint16_t>& pixels_;
+  int globalBits_;
+  const std::vector<Rgb>& global_;
+  std::array<bool, 256> changed_{};    // colours of pixels that change
+  std::array<bool, 256> unchanged_{};  // colours of pixels that stay
+  std::optional<std::size_t> unchangedOnly_;  // the most frequent colour only staying pixels have
+  std::optional<std::uint8_t> globalFree_;    // the first global index no changing pixel has
+  bool anySeeThrough_ = false;
+  bool anyUnchanged_ = false;
+  std::vector<std::uint8_t> indices_;
+  std::vector<std::uint8_t> orElse_;
+};
+
+std::optional<Coding> RectCoder::Code(const Way& way, bool local) {
+  const bool drawsUnchanged = way.flexible || way.unchanging != Unchanging::SeeThrough;
+  const bool needsTransparent =
+      anySeeThrough_ || (anyUnchanged_ && (way.flexible || way.unchanging != Unchanging::DrawnAgain));
   Coding coding;
   std::array<std::uint8_t, 256> number{};
   std::optional<std::uint8_t> transparent;
-  // The most frequent colour that only unchanged pixels have.
-  std::optional<std::size_t> unchangedOnly;
-  for (std::size_t c = 0; c < 256; ++c) {
-    if (changedColour[c] || unchangedCount[c] == 0) continue;
-    if (!unchangedOnly || unchangedCount[c] > unchangedCount[*unchangedOnly]) unchangedOnly = c;
-  }
   if (local) {
     for (std::size_t c = 0; c < 256; ++c) {
-      if (!changedColour[c] && !unchangedColour[c]) continue;
+      if (!changed_[c] && !(drawsUnchanged && unchanged_[c])) continue;
       number[c] = static_cast<std::uint8_t>(coding.localTable.size());  // at most 256 colours
-      if (unchangedOnly == c && transparentAsUnchangedColour) transparent = number[c];
-      coding.localTable.push_back(global[c]);
+      if (unchangedOnly_ == c) transparent = number[c];
+      coding.localTable.push_back(global_[c]);
     }
     if (needsTransparent && !transparent) {
       if (coding.localTable.size() == 256) return std::nullopt;
@@ -121,109 +181,112 @@ std::optional<Coding> Code(const std::vector<std::uint16_t>& pixels, int globalB
     coding.tableBits = TableBits(coding.localTable.size());
   } else {
     for (std::size_t c = 0; c < 256; ++c) number[c] = static_cast<std::uint8_t>(c);
-    coding.tableBits = globalBits;
-    const auto end = changedColour.begin() + (std::ptrdiff_t{1} << globalBits);
-    const auto free = std::find(changedColour.begin(), end, false);
-    if (free != end) transparent = static_cast<std::uint8_t>(free - changedColour.begin());
-    if (unchangedOnly && transparentAsUnchangedColour) {
-      transparent = static_cast<std::uint8_t>(*unchangedOnly);
-    }
+    coding.tableBits = globalBits_;
+    transparent = globalFree_;
     if (needsTransparent && !transparent) return std::nullopt;
   }
   if (needsTransparent) coding.transparent = transparent;
   const std::uint8_t t = transparent.value_or(0);
-  std::vector<std::uint8_t> indices(pixels.size());
-  std::vector<std::uint8_t> orElse;
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    const std::uint16_t p = pixels[i];
-    const bool unchanged = (p & Unchanged) != 0;
-    if ((p & SeeThrough) != 0 || (unchanged && unchanging == Unchanging::SeeThrough)) {
-      indices[i] = t;
-    } else {
-      indices[i] = number[p & 0xFF];
+  indices_.resize(pixels_.size());
+  for (std::size_t i = 0; i < pixels_.size(); ++i) {
+    const std::uint16_t p = pixels_[i];
+    const bool seeThrough =
+        (p & SeeThrough) != 0 || ((p & Unchanged) != 0 && way.unchanging == Unchanging::SeeThrough);
+    indices_[i] = seeThrough ? t : number[p & 0xFF];
+  }
+  MarkRuns(way.unchanging, t);
+  orElse_.clear();
+  if (way.flexible) {
+    orElse_ = indices_;
+    for (std::size_t i = 0; i < pixels_.size(); ++i) {
+      const std::uint16_t p = pixels_[i];
+      if ((p & Unchanged) != 0) orElse_[i] = indices_[i] == t ? number[p & 0xFF] : t;
     }
   }
-  if (unchanging == Unchanging::WholeRuns || unchanging == Unchanging::EachWholeRun) {
-    // Runs of one colour that are unchanged throughout: two or more of them in a row become one
-    // run of the transparent index; one alone keeps its colour, or (EachWholeRun) goes too.
-    const std::size_t fewest = unchanging == Unchanging::WholeRuns ? 2 : 1;
-    std::vector<std::pair<std::size_t, std::size_t>> group;  // runs [begin, end)
-    const auto flush = [&] {
-      if (group.size() >= fewest) {
-        std::fill(indices.begin() + static_cast<std::ptrdiff_t>(group.front().first),
-                  indices.begin() + static_cast<std::ptrdiff_t>(group.back().second), t);
-      }
-      group.clear();
-    };
-    for (std::size_t i = 0; i < pixels.size();) {
-      std::size_t end = i;
-      bool unchanged = true;
-      while (end < pixels.size() && indices[end] == indices[i] && (pixels[end] & SeeThrough) == 0) {
-        unchanged = unchanged && (pixels[end] & Unchanged) != 0;
-        ++end;
-      }
-      if (end == i) end = i + 1;  // a see-through pixel
-      if (unchanged && (pixels[i] & SeeThrough) == 0) {
-        group.emplace_back(i, end);
-      } else {
-        flush();
-      }
-      i = end;
-    }
-    flush();
-  }
+  // Codes need only be wide enough for the indices used, not for the whole table.
+  const auto highest = [](const std::vector<std::uint8_t>& v) {
+    return v.empty() ? std::uint8_t{0} : *std::max_element(v.begin(), v.end());
+  };
+  coding.codeBits =
+      std::max(2, TableBits(std::size_t{std::max(highest(indices_), highest(orElse_))} + 1));
+  coding.lzw = LzwEncode(indices_, coding.codeBits, orElse_);
+  return coding;
+}
+
+// Heuristics for which unchanged pixels become transparent, on top of drawing them all again.
+void RectCoder::MarkRuns(Unchanging unchanging, std::uint8_t t) {
+  const auto unchanged = [&](std::size_t i) { return (pixels_[i] & Unchanged) != 0; };
+  const auto fill = [&](std::size_t from, std::size_t to) {
+    std::fill(indices_.begin() + static_cast<std::ptrdiff_t>(from),
+              indices_.begin() + static_cast<std::ptrdiff_t>(to), t);
+  };
+  const std::size_t size = pixels_.size();
   if (unchanging == Unchanging::StretchRuns) {
-    // A stretch of unchanged pixels of one colour stays that colour, as it may go on a run of
-    // it; one of several colours becomes a run of the transparent index instead.
-    for (std::size_t i = 0; i < pixels.size();) {
-      if ((pixels[i] & Unchanged) == 0) {
+    // A stretch of unchanged pixels of one colour keeps it, as it may go on a run of it; one of
+    // several colours becomes a run of the transparent index instead.
+    for (std::size_t i = 0; i < size;) {
+      if (!unchanged(i)) {
         ++i;
         continue;
       }
       std::size_t end = i;
       bool oneColour = true;
-      while (end < pixels.size() && (pixels[end] & Unchanged) != 0) {
-        oneColour = oneColour && indices[end] == indices[i];
-        ++end;
-      }
-      if (!oneColour) std::fill(indices.begin() + static_cast<std::ptrdiff_t>(i), indices.begin() + static_cast<std::ptrdiff_t>(end), t);
+      for (; end < size && unchanged(end); ++end) oneColour = oneColour && indices_[end] == indices_[i];
+      if (!oneColour) fill(i, end);
       i = end;
     }
-  }
-  if (flexible) {
-    // An unchanged pixel may still be coded the other way where that makes a longer string.
-    orElse = indices;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-      const std::uint16_t p = pixels[i];
-      if ((p & Unchanged) != 0) orElse[i] = indices[i] == t ? number[p & 0xFF] : t;
+  } else if (unchanging == Unchanging::WholeRuns || unchanging == Unchanging::EachWholeRun) {
+    // Runs of one colour unchanged throughout: two or more of them in a row become one run of
+    // the transparent index; one alone keeps its colour, or (EachWholeRun) goes too.
+    const std::size_t fewest = unchanging == Unchanging::WholeRuns ? 2 : 1;
+    std::size_t groupStart = 0, groupEnd = 0, runs = 0;
+    for (std::size_t i = 0; i < size;) {
+      std::size_t end = i + 1;
+      bool whole = unchanged(i) && (pixels_[i] & SeeThrough) == 0;
+      for (; end < size && indices_[end] == indices_[i] && (pixels_[end] & SeeThrough) == 0; ++end) {
+        whole = whole && unchanged(end);
+      }
+      if (whole) {
+        if (runs == 0) groupStart = i;
+        groupEnd = end;
+        ++runs;
+      } else {
+        if (runs >= fewest) fill(groupStart, groupEnd);
+        runs = 0;
+      }
+      i = end;
     }
+    if (runs >= fewest) fill(groupStart, groupEnd);
   }
-  // Codes need only be wide enough for the indices used, not for the whole table.
-  const std::uint8_t highest = indices.empty() ? 0 : *std::max_element(indices.begin(), indices.end());
-  const std::uint8_t highestElse = orElse.empty() ? 0 : *std::max_element(orElse.begin(), orElse.end());
-  coding.codeBits = std::max(2, TableBits(std::size_t{std::max(highest, highestElse)} + 1));
-  coding.lzw = LzwEncode(indices, coding.codeBits, orElse);
-  return coding;
 }
 
-Coding BestCoding(const std::vector<std::uint16_t>& pixels, int globalBits,
-                  const std::vector<Rgb>& global) {
-  std::optional<Coding> best;
-  for (const Unchanging unchanging :
-       {Unchanging::SeeThrough, Unchanging::DrawnAgain, Unchanging::StretchRuns,
-        Unchanging::WholeRuns, Unchanging::EachWholeRun}) {
-    for (const bool flexible : {false, true}) {
-      for (const bool local : {false, true}) {
-        for (const bool asUnchanged : {false, true}) {
-          std::optional<Coding> coding =
-              Code(pixels, globalBits, global, unchanging, flexible, local, asUnchanged);
-          if (coding && (!best || coding->Size() < best->Size())) best = std::move(coding);
-        }
-      }
+// Which ways to try on a frame. Trying every way on every frame costs several times what
+// coding the frame does; an animation's frames are alike, so after a few frames only the ways
+// that have won so far are tried, with every way again now and then.
+class WayChoice {
+public:
+  std::array<bool, Ways.size()> Next() {
+    std::array<bool, Ways.size()> tried{};
+    if (frame_++ % Renewal < Learning) {
+      tried.fill(true);
+      return tried;
     }
+    std::array<std::size_t, Ways.size()> order{};
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return wins_[a] > wins_[b]; });
+    for (std::size_t i = 0; i < Kept; ++i) tried[order[i]] = true;
+    return tried;
   }
-  return std::move(*best);  // drawing unchanged pixels again in a table of their own always serves
-}
+  void Won(std::size_t way) { ++wins_[way]; }
+
+private:
+  static constexpr std::size_t Learning = 4;  // frames with every way, of each Renewal
+  static constexpr std::size_t Renewal = 32;
+  static constexpr std::size_t Kept = 3;
+  std::size_t frame_ = 0;
+  std::array<std::size_t, Ways.size()> wins_{};
+};
 
 class GifStream {
 public:
@@ -371,6 +434,7 @@ std::vector<std::uint8_t> EncodeAnimatedGif(std::uint16_t width, std::uint16_t h
   gif.Table(colours.table, colours.bits);
   if (count > 1) gif.LoopForever();
   std::vector<std::uint16_t> rectPixels;
+  WayChoice choice;
   for (std::size_t f = 0; f < count; ++f) {
     const Rect& r = rects[f];
     const std::vector<std::uint8_t>& pixels = frames[f].pixels;
@@ -388,8 +452,10 @@ std::vector<std::uint8_t> EncodeAnimatedGif(std::uint16_t width, std::uint16_t h
         rectPixels.push_back(want);
       }
     }
-    gif.Frame(r, BestCoding(rectPixels, colours.bits, colours.table), toBackground[f],
-              frames[f].delay_cs);
+    std::size_t won = 0;
+    const Coding coding = RectCoder(rectPixels, colours.bits, colours.table).Best(choice.Next(), won);
+    choice.Won(won);
+    gif.Frame(r, coding, toBackground[f], frames[f].delay_cs);
   }
   gif.Byte(0x3B);
   return std::move(gif.bytes);

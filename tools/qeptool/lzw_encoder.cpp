@@ -130,8 +130,58 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The classic encoder, for pixels with one way each.
+std::vector<std::uint8_t> EncodeFixed(std::span<const std::uint8_t> indices, int minCodeSize) {
+  const unsigned clear = 1u << minCodeSize;
+  const unsigned end = clear + 1;
+  std::vector<std::uint8_t> out;
+  out.reserve(indices.size() / 2 + 16);
+  BitPacker packer(out);
+  Dictionary dictionary;
+  unsigned next = end + 1;
+  int codeBits = minCodeSize + 1;
+  packer.Put(clear, codeBits);
+  // A decoder widens its codes once the code it will add next no longer fits.
+  const auto added = [&] {
+    if (next == 1u << codeBits && codeBits < MaxCodeBits) ++codeBits;
+    ++next;
+  };
+  unsigned prefix = indices.empty() ? 0 : indices[0];
+  for (std::size_t i = 1; i < indices.size(); ++i) {
+    const unsigned symbol = indices[i];
+    const int longer = dictionary.Find(prefix, symbol);
+    if (longer >= 0) {
+      prefix = static_cast<unsigned>(longer);
+      continue;
+    }
+    packer.Put(prefix, codeBits);
+    if (next < MaxCodes) {
+      dictionary.Add(prefix, symbol, next);
+      added();
+    } else {
+      packer.Put(clear, codeBits);
+      dictionary.Clear();
+      next = end + 1;
+      codeBits = minCodeSize + 1;
+    }
+    prefix = symbol;
+  }
+  if (!indices.empty()) {
+    packer.Put(prefix, codeBits);
+    added();
+  }
+  packer.Put(end, codeBits);
+  packer.Finish();
+  return out;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> LzwEncode(std::span<const std::uint8_t> indices, int minCodeSize,
                                     std::span<const std::uint8_t> or_else) {
+  if (or_else.empty()) return EncodeFixed(indices, minCodeSize);
   const unsigned clear = 1u << minCodeSize;
   const unsigned end = clear + 1;
   std::vector<std::uint8_t> out;
