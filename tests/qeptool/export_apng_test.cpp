@@ -24,8 +24,9 @@ std::vector<Chunk> Chunks(const std::vector<std::uint8_t>& png) {
   std::vector<Chunk> chunks;
   for (std::size_t at = 8; at + 12 <= png.size();) {
     const std::uint32_t length = Big32(&png[at]);
-    chunks.push_back({std::string(png.begin() + at + 4, png.begin() + at + 8),
-                      {png.begin() + at + 8, png.begin() + at + 8 + length}});
+    const auto start = png.begin() + static_cast<std::ptrdiff_t>(at);
+    chunks.push_back({std::string(start + 4, start + 8),
+                      {start + 8, start + 8 + static_cast<std::ptrdiff_t>(length)}});
     at += 12 + length;
   }
   return chunks;

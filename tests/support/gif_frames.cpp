@@ -16,7 +16,7 @@ ShownGif ReadShownGif(const std::string& file, int turns) {
   ShownGif shown;
   shown.width = gif->SWidth;
   shown.height = gif->SHeight;
-  std::vector<std::uint8_t> canvas(std::size_t(shown.width) * shown.height * 4, 0);
+  std::vector<std::uint8_t> canvas(std::size_t(shown.width) * std::size_t(shown.height) * 4, 0);
   for (int n = 0; n < gif->ImageCount * turns; ++n) {
     const int i = n % gif->ImageCount;
     const SavedImage& image = gif->SavedImages[i];
@@ -42,7 +42,7 @@ ShownGif ReadShownGif(const std::string& file, int turns) {
         if (index == control.TransparentColor) continue;
         EXPECT_LT(index, map->ColorCount) << file << " frame " << i;
         const GifColorType c = map->Colors[index];
-        std::uint8_t* to = &canvas[(std::size_t(d.Top + y) * shown.width + d.Left + x) * 4];
+        std::uint8_t* to = &canvas[std::size_t((d.Top + y) * shown.width + d.Left + x) * 4];
         to[0] = c.Red;
         to[1] = c.Green;
         to[2] = c.Blue;

@@ -119,7 +119,7 @@ public:
   // The smallest of the ways whose entries in `tried` are true; `won` becomes the way it took.
   Coding Best(const std::array<bool, Ways.size()>& tried, std::size_t& won) {
     std::size_t colours = 0;
-    for (std::size_t c = 0; c < 256; ++c) colours += changed_[c] || unchanged_[c] ? 1 : 0;
+    for (std::size_t c = 0; c < 256; ++c) colours += changed_[c] || unchanged_[c] ? 1u : 0u;
     // A table of the rectangle's own colours pays for itself only with narrower codes.
     const bool tryLocal = TableBits(colours + 1) < globalBits_;
     std::optional<Coding> best;

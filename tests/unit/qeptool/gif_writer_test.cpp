@@ -42,7 +42,7 @@ std::vector<std::vector<std::uint8_t>> MovingSquare(std::uint16_t width, std::ui
   for (int f = 0; f < 4; ++f) {
     std::vector<std::uint8_t> pixels(std::size_t{width} * height, ground);
     for (int y = 0; y < 3; ++y) {
-      for (int x = 0; x < 3; ++x) pixels[std::size_t(y + f) * width + x + 2 * f] = square;
+      for (int x = 0; x < 3; ++x) pixels[std::size_t((y + f) * width + x + 2 * f)] = square;
     }
     frames.push_back(std::move(pixels));
   }
