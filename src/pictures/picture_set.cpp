@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
-#include "driver/start_up.h"
 #include "pictures/set_file_format.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/runtime_error.h"
 
+std::string PictureSetName;
 std::uint16_t PictureCount = 0;
 std::array<std::uint8_t, 4> HeaderExtra{};
 std::vector<Picture> PictureTable;
@@ -52,6 +52,21 @@ std::size_t BlockSize(std::uint16_t width, std::uint16_t height) {
 
 }  // namespace
 
+PixelBlock NewPixelBlock(std::uint16_t width, std::uint16_t height) {
+  PixelBlock block(BlockSize(width, height), 0);
+  block[0] = static_cast<std::uint8_t>(width);
+  block[1] = static_cast<std::uint8_t>(height);
+  return block;
+}
+
+std::span<std::uint8_t> RecordPixels(Picture& picture) {
+  return std::span(picture.block).subspan(2, QepPixelCount(picture.width, picture.height));
+}
+
+std::span<const std::uint8_t> RecordPixels(const Picture& picture) {
+  return std::span(picture.block).subspan(2, QepPixelCount(picture.width, picture.height));
+}
+
 std::uint16_t ReadPictureCount() {
   DosFile file;
   OpenPictureSet(file);
@@ -67,7 +82,7 @@ void LoadPictureSet() {
   FileRead(file, HeaderExtra);
   // Every position below PictureCount (the probe's count) has an entry, even if the file changed.
   const std::size_t entries = std::max(count, PictureCount);
-  PictureTable.assign(entries, Picture{PixelBlock(BlockSize(0, 0), 0)});
+  PictureTable.assign(entries, Picture{NewPixelBlock(0, 0)});
   FrameTable.assign(entries, FrameInfo{});
   for (std::uint16_t p = 0; p < count; ++p) {
     Picture& picture = PictureTable[p];
@@ -81,13 +96,15 @@ void LoadPictureSet() {
     frame.Current = frame.Position;
     frame.Countdown = frame.Speed;
     frame.Loaded = 1;
-    picture.block.assign(BlockSize(picture.width, picture.height), 0);
-    picture.block[0] = static_cast<std::uint8_t>(picture.width);
-    picture.block[1] = static_cast<std::uint8_t>(picture.height);
-    FileRead(file,
-             std::span(picture.block).subspan(2, QepPixelCount(picture.width, picture.height)));
+    picture.block = NewPixelBlock(picture.width, picture.height);
+    FileRead(file, RecordPixels(picture));
   }
   FileClose(file);
+}
+
+void ReadPictureSet() {
+  PictureCount = ReadPictureCount();
+  if (PictureCount != 0) LoadPictureSet();
 }
 
 void SavePictureSet() {
@@ -110,8 +127,7 @@ void SavePictureSet() {
     word(picture.width);
     word(picture.height);
     pending.insert(pending.end(), {frame.Next, frame.Speed, frame.Extra});
-    const auto pixels =
-        std::span(picture.block).subspan(2, QepPixelCount(picture.width, picture.height));
+    const auto pixels = RecordPixels(picture);
     pending.insert(pending.end(), pixels.begin(), pixels.end());
     if (pending.size() >= WriteSize) {
       FileWrite(file, pending);

@@ -62,7 +62,7 @@ void PutImage(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t h
               ConstImageBuffer buffer, Surface surface) {
   ForEachClippedRow(x, y, width, height, buffer.data(), surface,
                     [](std::uint8_t* to, const std::uint8_t* from, int count) {
-                      std::memcpy(to, from, count);
+                      std::memcpy(to, from, static_cast<std::size_t>(count));  // count > 0
                     });
 }
 

@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (set.pictures.size() != animation.frames.size() || set.speeds.size() != set.pictures.size()) {
       Fault("pictures and speeds do not match the frames");
     }
-    for (const Picture& picture : set.pictures) {
-      if (picture.block.size() != 2 + area) Fault("a picture block of " + std::to_string(picture.block.size()) + " bytes");
+    for (const std::vector<std::uint8_t>& pixels : set.pictures) {
+      if (pixels.size() != area) Fault("a picture of " + std::to_string(pixels.size()) + " pixels");
     }
   } catch (const ToolError& error) {
     if (error.message.empty()) Fault("a refusal without a message");

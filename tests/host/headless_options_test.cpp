@@ -1,4 +1,4 @@
-#include "platform/headless/headless_options.h"
+#include "hosts/headless/headless_options.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,26 @@ TEST(ParseHeadlessOptions, WhereTheOptionsEnd) {
     EXPECT_EQ(parsed.options.noMouse, c.noMouse);
     EXPECT_EQ(parsed.options.parameters, c.parameters);
     EXPECT_EQ(parsed.options.maxPasses, 100000u);
+  }
+}
+
+TEST(ParseHeadlessOptions, HelpAndVersionAreOptionsOnlyBeforeTheParameters) {
+  struct Case {
+    Arguments arguments;
+    bool help, version;
+  };
+  const Case cases[] = {
+      {{"--help"}, true, false},
+      {{"-h", "set.qep"}, true, false},
+      {{"--no-mouse", "--version"}, false, true},
+      {{"--", "--help"}, false, false},
+      {{"set.qep", "--version"}, false, false},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = ParseHeadlessOptions(c.arguments);
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.help, c.help) << c.arguments.back();
+    EXPECT_EQ(parsed.options.version, c.version) << c.arguments.back();
   }
 }
 

@@ -99,19 +99,16 @@ AnimationSet SetFromAnimation(const Animation& animation) {
     set.pixelsChanged += uses[c];
   }
 
+  set.width = static_cast<std::uint16_t>(animation.width);  // at most 255, as read
+  set.height = static_cast<std::uint16_t>(animation.height);
   std::vector<std::uint64_t> delays;
   for (const AnimationFrame& frame : animation.frames) {
-    Picture picture;
-    picture.width = static_cast<std::uint16_t>(animation.width);  // at most 255, as read
-    picture.height = static_cast<std::uint16_t>(animation.height);
-    picture.block.reserve(2 + area);
-    picture.block = {static_cast<std::uint8_t>(animation.width),
-                     static_cast<std::uint8_t>(animation.height)};
+    std::vector<std::uint8_t> pixels(area);
     for (std::size_t i = 0; i < area; ++i) {
       const Colour6 c = PixelColour(&frame.rgba[i * 4]);
-      picture.block.push_back(c == SeeThrough ? 0 : entryOf[c]);
+      pixels[i] = c == SeeThrough ? 0 : entryOf[c];
     }
-    set.pictures.push_back(std::move(picture));
+    set.pictures.push_back(std::move(pixels));
     delays.push_back(frame.delay_us);
   }
   for (const std::uint32_t ticks : TicksForDelays(delays)) {

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "animation_reader.h"
-#include "pictures/picture_set.h"
 #include "screen/palette.h"
 
 struct AnimationSet {
-  std::vector<Picture> pictures;  // blocks as the loader keeps them: width, height, pixels
+  std::uint16_t width = 0;  // of every picture: the canvas's
+  std::uint16_t height = 0;
+  std::vector<std::vector<std::uint8_t>> pictures;  // pixels, rows top first
   std::vector<std::uint8_t> speeds;
   Palette palette;
   std::size_t colours = 0;        // distinct colours of the frames, in the palette's 6 bits

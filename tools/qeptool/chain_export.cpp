@@ -8,6 +8,7 @@
 #include "gif_writer.h"
 #include "pictures/picture_set.h"
 #include "played_chain.h"
+#include "progress.h"
 #include "timing.h"
 
 namespace {
@@ -47,7 +48,9 @@ DrawnChain DrawChain(const PlayedChain& chain, std::uint8_t background) {
     drawn.width = std::max(drawn.width, PictureTable[p].width);
     drawn.height = std::max(drawn.height, PictureTable[p].height);
   }
+  Progress progress("export", "frames", shown.size());
   for (const ChainStep& step : shown) {
+    progress.Step(drawn.frames.size());
     const FrameBlockRef frame = FrameAt(step.position);
     const FramePlacement at = OnCanvas(frame, drawn.width, drawn.height);
     drawn.frames.push_back(

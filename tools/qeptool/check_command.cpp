@@ -12,11 +12,12 @@ int RunCheck(std::span<const std::string> words) {
   const Arguments arguments = ParseArguments(words, {}, {"--strict"});
   RequirePositional(arguments, 1, "SET");
   const std::string& name = arguments.positional[0];
-  SetScan scan = ScanSetFile(ReadFileBytes(name));
+  const SetInput input(name);
+  SetScan scan = ScanSetFile(input.bytes());
   if (scan.Loadable()) {
     // The editor's own loader has the last word on whether it gets the set in.
     try {
-      LoadIntoTables(name);
+      LoadIntoTables(input.path(), name);
     } catch (const ToolError& error) {
       scan.problems.push_back(
           {Severity::Error, true, "the editor cannot load it: " + error.message});

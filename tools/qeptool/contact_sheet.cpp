@@ -8,6 +8,7 @@
 #include "files.h"
 #include "pictures/picture_set.h"
 #include "png_io.h"
+#include "progress.h"
 
 namespace {
 
@@ -93,7 +94,9 @@ void ExportContactSheet(const ExportColours& colours, const std::string& output)
   std::iota(all.begin(), all.end(), std::uint16_t{0});
   RequireDrawable(all);
 
-  std::uint32_t cellWidth = std::to_string(PictureCount - 1).size() * DigitAdvance - 1;
+  // A picture number has at most five digits.
+  const auto digits = static_cast<std::uint32_t>(std::to_string(PictureCount - 1).size());
+  std::uint32_t cellWidth = digits * DigitAdvance - 1;
   std::uint32_t pictureHeight = 0;
   for (std::uint16_t p = 0; p < PictureCount; ++p) {
     cellWidth = std::max<std::uint32_t>(cellWidth, PictureTable[p].width);
@@ -111,7 +114,9 @@ void ExportContactSheet(const ExportColours& colours, const std::string& output)
   const bool seeThrough = colours.face != 0 && colours.text != 0;
   const std::uint8_t behind = seeThrough ? 0 : colours.ink;
   Canvas sheet(Gap + columns * (cellWidth + Gap), Gap + rows * (cellHeight + Gap), colours.face);
+  Progress progress("export", "pictures", all.size());
   for (const std::uint16_t p : all) {
+    progress.Step(p);
     const std::uint32_t x = Gap + (p % columns) * (cellWidth + Gap);
     const std::uint32_t y = Gap + (p / columns) * (cellHeight + Gap);
     sheet.Paste(Canvas(cellWidth, seeThrough ? pictureHeight : cellHeight, behind), x, y);

@@ -1,7 +1,9 @@
 #pragma once
 // What the three forms of the export command share.
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "palette_formats.h"
@@ -31,5 +33,8 @@ struct ChainExport {
 // The chain played from a picture as an animation that loops forever.
 void ExportChain(std::uint16_t from, const ExportColours& colours, const ChainExport& how,
                  const std::string& output);
-void ExportPictures(const ExportColours& colours, const std::string& folder);
+// Every picture as stored, with a manifest from which build gives back `setBytes` (the file the
+// tables were loaded from) byte for byte.
+void ExportPictures(const ExportColours& colours, const std::string& folder,
+                    std::string_view magic, std::span<const std::uint8_t> setBytes);
 void ExportContactSheet(const ExportColours& colours, const std::string& output);

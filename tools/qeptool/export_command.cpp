@@ -1,14 +1,16 @@
-#include <algorithm>
 #include <string>
 
 #include "arguments.h"
 #include "commands.h"
 #include "export.h"
+#include "files.h"
+#include "output_names.h"
+#include "palette_formats.h"
 #include "pictures/picture_set.h"
 #include "pictures/set_file_format.h"
 #include "set_loading.h"
 #include "tool_error.h"
-#include "widgets/gui_colors.h"
+#include "widgets/bevels.h"
 
 ExportColours MatchExportColours(const Palette& palette) {
   CurrentPalette = palette;
@@ -33,19 +35,7 @@ Palette ChoosePalette(const Arguments& arguments) {
   const auto name = arguments.Value("--palette");
   if (!name) return DefaultPalette;
   if (name->empty()) throw UsageError("empty file name");
-  Palette palette{};
-  WithProgramCode(*name, FileUse::Read, [&] { LoadPaletteFile(*name, palette); });
-  return palette;
-}
-
-// An animation's format is chosen by its name: .png and .apng are animated PNGs, anything else
-// a GIF.
-ChainFormat FormatForName(std::string_view name) {
-  const std::size_t dot = name.find_last_of('.');
-  std::string extension(dot == std::string_view::npos ? "" : name.substr(dot));
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".png" || extension == ".apng" ? ChainFormat::Apng : ChainFormat::Gif;
+  return ParseRawPalette(ReadFileBytes(*name), *name);
 }
 
 int RunExport(std::span<const std::string> words) {
@@ -60,8 +50,13 @@ int RunExport(std::span<const std::string> words) {
   }
   const auto from = arguments.Value("--from");
   if (from && !gif) throw UsageError("--from goes with -o OUT.gif");
+  // -o writes the animation its name asks for: an animated PNG, or else a GIF.
   ChainExport how;
-  if (gif) how.format = FormatForName(*gif);
+  if (gif && FormatNamedBy(*gif) == "PNG") {
+    how.format = ChainFormat::Apng;
+  } else if (gif) {
+    RequireOutputFormat(*gif, "GIF", "-o");
+  }
   if (arguments.Has("--transparent")) {
     if (!gif) throw UsageError("--transparent goes with -o OUT.gif or -o OUT.png");
     how.zero = ColourZero::Transparent;
@@ -70,16 +65,21 @@ int RunExport(std::span<const std::string> words) {
     if (!gif || how.format != ChainFormat::Gif) throw UsageError("--exact goes with -o OUT.gif");
     how.exact = true;
   }
+  if (sheet) RequireOutputFormat(*sheet, "PNG", "--sheet");
+  if (folder && *folder == StandardStreamName) {
+    throw UsageError("--png writes a folder of files, not standard output");
+  }
   const Palette palette = ChoosePalette(arguments);
 
-  const std::string& name = arguments.positional[0];
-  ReportProblems(name, LoadSet(name));
+  const SetInput input(arguments.positional[0]);
+  const SetScan scan = LoadSet(input);
+  ReportProblems(input.name(), scan);
   const ExportColours colours = MatchExportColours(palette);
   if (gif) {
     const unsigned position = from ? ParseNumber(*from, PictureCount - 1u, "--from") : 0;
     ExportChain(static_cast<std::uint16_t>(position), colours, how, *gif);
   } else if (folder) {
-    ExportPictures(colours, *folder);
+    ExportPictures(colours, *folder, scan.magic, input.bytes());
   } else {
     ExportContactSheet(colours, *sheet);
   }
@@ -109,17 +109,21 @@ constexpr std::string_view Help = R"(usage: qeptool export SET [--from N] [--pal
               showing the stage's background.
 --exact       with -o OUT.gif: keep every frame, even those that players will slow down.
 --png DIR     every picture as an 8-bit indexed PNG, DIR/NNNN.png (NNNN its position), with its
-              palette indices as stored and index 0 transparent, and DIR/manifest.txt that
-              rebuilds the set with "qeptool build". Pictures without pixels appear only in the
-              manifest.
+              palette indices as stored and index 0 transparent, and DIR/manifest.txt from which "qeptool build" gives
+              back the set byte for byte (its magic, and in DIR/trailing.bin any bytes after the
+              last record, included). Pictures without pixel bytes appear only in the manifest;
+              one whose pixel count wrapped (width x height above 65,535) is a PNG of its stored
+              bytes in one row, its declared size in the manifest.
 --sheet OUT.png
               one indexed PNG showing every picture with its position, transparent behind the
               pictures and through their colour 0.
 --palette PAL the palette file (the first 768 bytes, 6-bit red, green, blue) to use, as the editor
               loads it; without it, the editor's built-in default palette.
 
-Pictures wider or taller than 255 cannot be exported. Every file is written whole or not at all,
-and all of them are flushed to the disk together once written.
+SET "-" is standard input, OUT "-" standard output. An output name whose extension names another
+format (OUT.jpg for -o, OUT.gif for --sheet) is refused. Except with --png, pictures wider or
+taller than 255 cannot be exported. Every file is written whole or not at all, and all of them are
+flushed to the disk together once written.
 
 Exit status: 0 written; 1 the set or palette cannot be read, or an output cannot be written;
 2 wrong usage.

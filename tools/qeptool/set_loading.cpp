@@ -3,30 +3,28 @@
 #include <algorithm>
 
 #include "commands.h"
-#include "driver/start_up.h"
 #include "files.h"
 #include "pictures/picture_set.h"
 #include "pictures/sequencer.h"
 #include "tool_error.h"
 
-void LoadIntoTables(const std::string& name) {
+void LoadIntoTables(const std::string& path, const std::string& name) {
   ResetPictureSet();
   ResetSequencer();
-  PictureSetName = name;
-  WithProgramCode(name, FileUse::Read, [] {
-    PictureCount = ReadPictureCount();
-    LoadPictureSet();
-  });
+  PictureSetName = path;
+  WithProgramCode(name, FileUse::Read, ReadPictureSet);
 }
 
-SetScan LoadSet(const std::string& name) {
-  SetScan scan = ScanSetFile(ReadFileBytes(name));
+SetScan LoadSet(const SetInput& input) {
+  SetScan scan = ScanSetFile(input.bytes());
   const auto stop = std::find_if(scan.problems.begin(), scan.problems.end(),
                                  [](const SetProblem& p) { return p.stopsLoading; });
-  if (stop != scan.problems.end()) throw ToolError{name + ": " + stop->message};
-  LoadIntoTables(name);
+  if (stop != scan.problems.end()) throw ToolError{input.name() + ": " + stop->message};
+  LoadIntoTables(input.path(), input.name());
   return scan;
 }
+
+SetScan LoadSet(const std::string& name) { return LoadSet(SetInput(name)); }
 
 void ReportProblems(const std::string& name, const SetScan& scan) {
   for (const SetProblem& problem : scan.problems) {

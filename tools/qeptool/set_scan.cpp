@@ -51,7 +51,8 @@ bool SetScan::HasErrors() const {
 SetScan ScanSetFile(std::span<const std::uint8_t> bytes) {
   SetScan scan;
   const std::size_t size = bytes.size();
-  scan.magic.assign(bytes.begin(), bytes.begin() + std::min<std::size_t>(size, QepMagicBytes));
+  const auto magic = bytes.first(std::min<std::size_t>(size, QepMagicBytes));
+  scan.magic.assign(magic.begin(), magic.end());
   if (size >= QepMagicBytes && !IsQepMagic(scan.magic)) {
     Add(scan, Severity::Error, true,
         "wrong magic " + Quoted(scan.magic) + ", expected \"QEPv4\" or \"QEPv3\"");

@@ -16,7 +16,7 @@
 #include "screen/palette.h"
 #include "screen/primitives.h"
 #include "support/clean_machine.h"
-#include "widgets/gui_colors.h"
+#include "widgets/bevels.h"
 
 namespace {
 
@@ -50,8 +50,9 @@ protected:
   // The picture-number field's inner area as the display shows it.
   static std::array<std::uint8_t, 29 * 11> SelectedField() {
     std::array<std::uint8_t, 29 * 11> pixels{};
-    for (int y = 0; y < 11; ++y) {
-      for (int x = 0; x < 29; ++x) pixels[y * 29 + x] = VideoMemory()[(185 + y) * 320 + 78 + x];
+    for (std::size_t y = 0; y < 11; ++y) {
+      for (std::size_t x = 0; x < 29; ++x)
+        pixels[y * 29 + x] = VideoMemory()[(185 + y) * 320 + 78 + x];
     }
     return pixels;
   }

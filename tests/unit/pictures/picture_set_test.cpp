@@ -29,8 +29,7 @@ protected:
 
   // The start-up's use of the two operations.
   void ProbeAndLoad() {
-    PictureCount = ReadPictureCount();
-    LoadPictureSet();
+    ReadPictureSet();
   }
 
   TempFolder folder;
@@ -182,8 +181,8 @@ TEST_F(PictureSetTest, PositionsBeyond255WrapInTheirFrameInfo) {
   WriteBytes(PictureSetName, QepBytes(file));
   ProbeAndLoad();
   ASSERT_EQ(FrameTable.size(), 301u);
-  for (const auto& [position, expected] : std::vector<std::pair<int, int>>{
-           {255, 255}, {256, 0}, {300, 44}}) {
+  for (const auto& [position, expected] :
+       std::vector<std::pair<std::size_t, int>>{{255, 255}, {256, 0}, {300, 44}}) {
     EXPECT_EQ(FrameTable[position].Position, expected);
     EXPECT_EQ(FrameTable[position].Current, expected);
   }

@@ -10,7 +10,8 @@ PixelBlock PatternBlock(std::uint8_t width, std::uint8_t height) {
   PixelBlock block{width, height};
   for (int i = 0; i < width * height; ++i) {
     block.push_back(
-        i % 7 == 0 ? 0 : static_cast<std::uint8_t>(1 + (i % width + 3 * (i / width)) % 200));
+        i % 7 == 0 ? std::uint8_t{0}
+                   : static_cast<std::uint8_t>(1 + (i % width + 3 * (i / width)) % 200));
   }
   return block;
 }
@@ -35,9 +36,9 @@ TEST_P(DrawFrameOnCanvas, MatchesAPixelByPixelCopy) {
     for (int bx = 0; bx < p.blockWidth; ++bx) {
       const int cx = p.x + bx;
       const int cy = p.y + by;
-      const std::uint8_t pixel = block[2 + by * p.blockWidth + bx];
+      const std::uint8_t pixel = block[std::size_t(2 + by * p.blockWidth + bx)];
       if (pixel != 0 && cx >= 0 && cy >= 0 && cx < p.canvasWidth && cy < p.canvasHeight) {
-        expected[std::size_t(cy) * p.canvasWidth + cx] = pixel;
+        expected[std::size_t(cy * p.canvasWidth + cx)] = pixel;
       }
     }
   }

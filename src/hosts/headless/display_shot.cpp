@@ -1,0 +1,55 @@
+#include "display_shot.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/ports.h"
+#include "platform/video.h"
+
+namespace {
+
+constexpr int DisplayWidth = 320;
+constexpr int DisplayHeight = 200;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// libpng reports errors by longjmp, so nothing with a destructor may live in this frame.
+bool WritePng(std::FILE* file, const png_color (&palette)[256]) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, DisplayWidth, DisplayHeight, 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette, 256);
+  png_write_info(png, info);
+  std::uint8_t* row = VideoMemory().data();
+  for (int y = 0; y < DisplayHeight; ++y, row += DisplayWidth) png_write_row(png, row);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool WriteDisplayPng(const std::string& fileName) {
+  // 6-bit DAC intensities widened so that 63 becomes 255.
+  png_color palette[256];
+  const DacTable& dac = DacEntries();
+  const auto widen = WidenDacComponent;
+  for (std::size_t i = 0; i < 256; ++i) {
+    palette[i] = {widen(dac[i * 3]), widen(dac[i * 3 + 1]), widen(dac[i * 3 + 2])};
+  }
+
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "wb"));
+  if (!file || !WritePng(file.get(), palette)) return false;
+  return std::fclose(file.release()) == 0;
+}

@@ -1,0 +1,102 @@
+#include "sdl_host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/retrace_clock.h"
+#include "platform/runtime_error.h"
+#include "quit_signals.h"
+
+namespace {
+
+constexpr char WindowTitle[] = "qepedit";
+
+bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
+  if (key.repeat) return false;
+  const bool enter = key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER;
+  return key.keysym.sym == SDLK_F11 || (enter && (key.keysym.mod & KMOD_ALT));
+}
+
+}  // namespace
+
+void SdlHost::VideoModeChanged(std::uint8_t mode) {
+  if (mode != GraphicsMode13h) {
+    window_.reset();
+    return;
+  }
+  if (window_) return;
+  std::string reason;
+  window_ = SdlWindow::Open(WindowTitle, reason);
+  if (!window_) {
+    std::fprintf(stderr, "qepedit: cannot open a window: %s\n", reason.c_str());
+    std::fflush(stderr);
+    Halt(1);
+  }
+  // Like a driver's reset, the pointer starts in the middle until the desktop's pointer moves
+  // over the window.
+  const PixelSize size = window_->WindowSize();
+  pointerX_ = size.width / 2;
+  pointerY_ = size.height / 2;
+  PumpEvents();
+}
+
+void SdlHost::WaitUntil(std::int64_t time_us) {
+  for (;;) {
+    PumpEvents();
+    const std::int64_t now_us = clock_.Now_us();
+    if (now_us >= time_us) return;
+    clock_.SleepUntil(std::min(time_us, now_us + RefreshPeriod_us));
+  }
+}
+
+void SdlHost::RetraceStarted() {
+  queriedSinceWait_ = false;
+  PumpEvents();
+  PresentDisplay();
+}
+
+void SdlHost::Delay(std::uint16_t milliseconds) {
+  SleepPresenting(clock_.Now_us() + std::int64_t(milliseconds) * 1000);
+  queriedSinceWait_ = false;
+}
+
+bool SdlHost::QuitRequested() { return closeRequested_ || QuitSignalled(); }
+
+void SdlHost::SleepPresenting(std::int64_t time_us) {
+  for (;;) {
+    const std::int64_t now_us = clock_.Now_us();
+    if (now_us >= time_us) return;
+    const std::int64_t retrace_us = NextRetraceStart(now_us);
+    clock_.SleepUntil(std::min(retrace_us, time_us));
+    PumpEvents();
+    if (retrace_us <= time_us) PresentDisplay();
+  }
+}
+
+void SdlHost::SleepUntilNextRetrace() { SleepPresenting(NextRetraceStart(clock_.Now_us())); }
+
+void SdlHost::PresentDisplay() {
+  if (window_) window_->Present(VideoMemory(), DacEntries());
+}
+
+void SdlHost::PumpEvents() {
+  SDL_Event event;
+  while (window_ && SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closeRequested_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+        window_->HandleWindowEvent(event.window);
+        break;
+      case SDL_KEYDOWN:
+        if (IsFullscreenKey(event.key)) window_->ToggleFullscreen();
+        break;
+      default:
+        HandlePointerEvent(event);
+        break;
+    }
+  }
+}

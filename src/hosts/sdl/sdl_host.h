@@ -1,0 +1,42 @@
+#pragma once
+// The product's machine: the display in a window, time from the monotonic clock, the mouse
+// from the window's pointer.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "letterbox.h"
+#include "monotonic_clock.h"
+#include "platform/host.h"
+#include "sdl_window.h"
+
+class SdlHost final : public HostMachine {
+public:
+  void VideoModeChanged(std::uint8_t mode) override;
+  std::int64_t Now_us() override { return clock_.Now_us(); }
+  void WaitUntil(std::int64_t time_us) override;
+  void RetraceStarted() override;
+  void RetraceWaitBegins() override { queriedSinceWait_ = false; }
+  void MouseQueried() override;
+  void Delay(std::uint16_t milliseconds) override;
+  bool QuitRequested() override;
+
+private:
+  void PumpEvents();
+  void HandlePointerEvent(const SDL_Event& event);
+  void PresentDisplay();
+  // Sleeps until time_us and shows the display at every retrace start on the way, so that the
+  // window stays live while the program waits outside its main loop.
+  void SleepPresenting(std::int64_t time_us);
+  void SleepUntilNextRetrace();
+
+  MonotonicClock clock_;
+  std::unique_ptr<SdlWindow> window_;
+  bool closeRequested_ = false;
+  int pointerX_ = 0, pointerY_ = 0;  // window coordinates
+  // A status call has come and no retrace wait or delay since. When the last call also reported
+  // a button held, the program is waiting for the release, and its next call sleeps until the
+  // next retrace instead of letting it spin.
+  bool queriedSinceWait_ = false;
+};
