@@ -1,6 +1,7 @@
 #include "lzw_encoder.h"
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -128,27 +129,58 @@ private:
   int budget_ = 0;
 };
 
-}  // namespace
+// GIF's code stream: codes at the width a decoder reads them, the numbers the strings it learns
+// get, and a fresh start when the numbers run out.
+class CodeStream {
+public:
+  CodeStream(int minCodeSize, std::size_t pixels)
+      : minCodeSize_(minCodeSize), clear_(1u << minCodeSize), packer_(out_) {
+    out_.reserve(pixels / 2 + 16);
+    Restart();
+    packer_.Put(clear_, bits_);
+  }
+  // Writes a code; returns the number of the string the decoder learns after it, or nothing
+  // when the numbers have run out, and then, with more to come, starts afresh with `dictionary`.
+  std::optional<unsigned> Put(unsigned code, bool more, Dictionary& dictionary) {
+    packer_.Put(code, bits_);
+    if (next_ < MaxCodes) {
+      // A decoder widens its codes once the number it will give next no longer fits.
+      const unsigned number = next_++;
+      if (number == 1u << bits_ && bits_ < MaxCodeBits) ++bits_;
+      return number;
+    }
+    if (more) {
+      packer_.Put(clear_, bits_);
+      dictionary.Clear();
+      Restart();
+    }
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> Finish() {
+    packer_.Put(clear_ + 1, bits_);  // the end code
+    packer_.Finish();
+    return std::move(out_);
+  }
 
-namespace {
+private:
+  void Restart() {
+    next_ = clear_ + 2;
+    bits_ = minCodeSize_ + 1;
+  }
+  int minCodeSize_;
+  unsigned clear_;
+  std::vector<std::uint8_t> out_;
+  BitPacker packer_;
+  unsigned next_ = 0;
+  int bits_ = 0;
+};
 
 // The classic encoder, for pixels with one way each.
 std::vector<std::uint8_t> EncodeFixed(std::span<const std::uint8_t> indices, int minCodeSize) {
-  const unsigned clear = 1u << minCodeSize;
-  const unsigned end = clear + 1;
-  std::vector<std::uint8_t> out;
-  out.reserve(indices.size() / 2 + 16);
-  BitPacker packer(out);
+  CodeStream stream(minCodeSize, indices.size());
   Dictionary dictionary;
-  unsigned next = end + 1;
-  int codeBits = minCodeSize + 1;
-  packer.Put(clear, codeBits);
-  // A decoder widens its codes once the code it will add next no longer fits.
-  const auto added = [&] {
-    if (next == 1u << codeBits && codeBits < MaxCodeBits) ++codeBits;
-    ++next;
-  };
-  unsigned prefix = indices.empty() ? 0 : indices[0];
+  if (indices.empty()) return stream.Finish();
+  unsigned prefix = indices[0];
   for (std::size_t i = 1; i < indices.size(); ++i) {
     const unsigned symbol = indices[i];
     const int longer = dictionary.Find(prefix, symbol);
@@ -156,25 +188,13 @@ std::vector<std::uint8_t> EncodeFixed(std::span<const std::uint8_t> indices, int
       prefix = static_cast<unsigned>(longer);
       continue;
     }
-    packer.Put(prefix, codeBits);
-    if (next < MaxCodes) {
-      dictionary.Add(prefix, symbol, next);
-      added();
-    } else {
-      packer.Put(clear, codeBits);
-      dictionary.Clear();
-      next = end + 1;
-      codeBits = minCodeSize + 1;
+    if (const auto number = stream.Put(prefix, true, dictionary)) {
+      dictionary.Add(prefix, symbol, *number);
     }
     prefix = symbol;
   }
-  if (!indices.empty()) {
-    packer.Put(prefix, codeBits);
-    added();
-  }
-  packer.Put(end, codeBits);
-  packer.Finish();
-  return out;
+  stream.Put(prefix, false, dictionary);
+  return stream.Finish();
 }
 
 }  // namespace
@@ -182,44 +202,20 @@ std::vector<std::uint8_t> EncodeFixed(std::span<const std::uint8_t> indices, int
 std::vector<std::uint8_t> LzwEncode(std::span<const std::uint8_t> indices, int minCodeSize,
                                     std::span<const std::uint8_t> or_else) {
   if (or_else.empty()) return EncodeFixed(indices, minCodeSize);
-  const unsigned clear = 1u << minCodeSize;
-  const unsigned end = clear + 1;
-  std::vector<std::uint8_t> out;
-  out.reserve(indices.size() / 2 + 16);
-  BitPacker packer(out);
+  CodeStream stream(minCodeSize, indices.size());
   Dictionary dictionary;
   MatchSearch search(dictionary, indices, or_else);
-
-  unsigned next = end + 1;
-  int codeBits = minCodeSize + 1;
-  packer.Put(clear, codeBits);
   // The string that the code just written makes with the first index of the next one: the
   // decoder learns it only once it reads that next code, and so does the dictionary here.
-  bool pending = false;
+  std::optional<unsigned> pendingCode;
   unsigned pendingPrefix = 0;
-  unsigned pendingCode = 0;
   for (std::size_t at = 0; at < indices.size();) {
-    search.SetPending(pending, pendingPrefix, pendingCode);
+    search.SetPending(pendingCode.has_value(), pendingPrefix, pendingCode.value_or(0));
     const Match match = search.From(at);
-    if (pending) dictionary.Add(pendingPrefix, match.first, pendingCode);
-    packer.Put(match.code, codeBits);
+    if (pendingCode) dictionary.Add(pendingPrefix, match.first, *pendingCode);
     at += match.length;
-    pending = false;
-    if (next < MaxCodes) {
-      pending = true;
-      pendingPrefix = match.code;
-      pendingCode = next;
-      // A decoder widens its codes once the code it will add next no longer fits.
-      if (next == 1u << codeBits && codeBits < MaxCodeBits) ++codeBits;
-      ++next;
-    } else if (at < indices.size()) {
-      packer.Put(clear, codeBits);
-      dictionary.Clear();
-      next = end + 1;
-      codeBits = minCodeSize + 1;
-    }
+    pendingCode = stream.Put(match.code, at < indices.size(), dictionary);
+    pendingPrefix = match.code;
   }
-  packer.Put(end, codeBits);
-  packer.Finish();
-  return out;
+  return stream.Finish();
 }
