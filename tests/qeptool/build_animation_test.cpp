@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 
 #include "support/gif_frames.h"
 #include "tool_run.h"
@@ -70,7 +69,8 @@ BuiltSet ReadSet(const std::string& file) {
   const int count = bytes[5] | bytes[6] << 8;
   std::size_t at = 11;
   for (int p = 0; p < count; ++p) {
-    const std::size_t size = std::size_t(bytes[at] | bytes[at + 1] << 8) * (bytes[at + 2] | bytes[at + 3] << 8);
+    const std::size_t size = std::size_t(bytes[at] | bytes[at + 1] << 8) *
+                             std::size_t(bytes[at + 2] | bytes[at + 3] << 8);
     set.next.push_back(bytes[at + 4]);
     set.speed.push_back(bytes[at + 5]);
     set.pictures.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at + 7),
@@ -197,9 +197,9 @@ std::vector<int> InfoTicksFromZero(const std::filesystem::path& folder, const st
   // The first picture's chain is listed first.
   const std::string json = info.out.substr(0, info.out.find("{\"position\": 1, \"width\""));
   std::vector<int> ticks;
-  const std::regex tick("\"ticks\": ([0-9]+)");
-  for (auto m = std::sregex_iterator(json.begin(), json.end(), tick); m != std::sregex_iterator(); ++m) {
-    ticks.push_back(std::stoi((*m)[1]));
+  const std::string key = "\"ticks\": ";
+  for (std::size_t at = json.find(key); at != std::string::npos; at = json.find(key, at + 1)) {
+    ticks.push_back(std::stoi(json.substr(at + key.size())));
   }
   return ticks;
 }
