@@ -53,7 +53,9 @@ double MedianMs(const std::vector<std::string>& words, int rounds) {
   for (int r = 0; r < rounds; ++r) {
     const auto start = std::chrono::steady_clock::now();
     if (Run(words) != 0) return -1;
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
@@ -68,7 +70,8 @@ void WriteGeneratedSet(const std::string& name) {
   constexpr int Count = 200, Side = 64;
   std::vector<std::uint8_t> bytes = {'Q', 'E', 'P', 'v', '4', Count & 0xFF, Count >> 8, 0, 0, 0, 0};
   for (int p = 0; p < Count; ++p) {
-    const std::uint8_t record[7] = {Side, 0, Side, 0, static_cast<std::uint8_t>(p + 1 < Count ? p + 1 : 0), 1, 0};
+    const std::uint8_t record[7] = {
+        Side, 0, Side, 0, static_cast<std::uint8_t>(p + 1 < Count ? p + 1 : 0), 1, 0};
     bytes.insert(bytes.end(), record, record + 7);
     const double cx = 32 + 20 * std::cos(p * 0.1), cy = 32 + 20 * std::sin(p * 0.13);
     for (int y = 0; y < Side; ++y) {
@@ -85,8 +88,9 @@ void WriteGeneratedSet(const std::string& name) {
       }
     }
   }
-  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 struct Case {
@@ -111,10 +115,11 @@ void CompareGif(const std::string& qeptool, const Case& c, const fs::path& folde
   }
   const double gifsicleMs = MedianMs({"gifsicle", "-O2", full, "-o", gifsicle}, rounds);
   const auto size = [](const std::string& f) { return static_cast<double>(fs::file_size(f)); };
-  std::printf("%-22s qeptool %7.0f bytes %7.2f ms | gifsicle -O2 %7.0f bytes %7.2f ms | "
-              "size %.3f (goal <= 1), time %.2f (goal <= 1)\n",
-              c.name.c_str(), size(ours), oursMs, size(gifsicle), gifsicleMs,
-              size(ours) / size(gifsicle), oursMs / gifsicleMs);
+  std::printf(
+      "%-22s qeptool %7.0f bytes %7.2f ms | gifsicle -O2 %7.0f bytes %7.2f ms | "
+      "size %.3f (goal <= 1), time %.2f (goal <= 1)\n",
+      c.name.c_str(), size(ours), oursMs, size(gifsicle), gifsicleMs, size(ours) / size(gifsicle),
+      oursMs / gifsicleMs);
   if (haveConvert) {
     const double convertMs = MedianMs({"convert", full, "-layers", "Optimize", convert}, rounds);
     if (convertMs >= 0) {
@@ -127,8 +132,8 @@ void CompareGif(const std::string& qeptool, const Case& c, const fs::path& folde
 // The flushes a run asks for (fsync, fdatasync, syncfs, sync), counted by strace; -1 without it.
 int Flushes(const std::vector<std::string>& words, const fs::path& folder) {
   const std::string log = (folder / "strace.log").string();
-  std::vector<std::string> traced = {"strace", "-f", "-qq", "-c", "-o", log,
-                                     "-e", "trace=fsync,fdatasync,syncfs,sync"};
+  std::vector<std::string> traced = {"strace", "-f", "-qq", "-c",
+                                     "-o",     log,  "-e",  "trace=fsync,fdatasync,syncfs,sync"};
   traced.insert(traced.end(), words.begin(), words.end());
   if (Run(traced) != 0) return -1;
   std::ifstream in(log);
@@ -174,10 +179,11 @@ int main(int argc, char** argv) {
   for (const Case& c : cases) CompareGif(qeptool, c, folder, rounds, haveConvert);
 
   const bool haveStrace = Installed("strace");
-  for (const auto& [what, words] :
-       std::vector<std::pair<std::string, std::vector<std::string>>>{
-           {"--png of 200 pictures", {qeptool, "export", generated, "--png", (folder / "pngs").string()}},
-           {"--sheet of 200 pictures", {qeptool, "export", generated, "--sheet", (folder / "sheet.png").string()}}}) {
+  for (const auto& [what, words] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"--png of 200 pictures",
+            {qeptool, "export", generated, "--png", (folder / "pngs").string()}},
+           {"--sheet of 200 pictures",
+            {qeptool, "export", generated, "--sheet", (folder / "sheet.png").string()}}}) {
     const double ms = MedianMs(words, rounds);
     const int flushes = haveStrace ? Flushes(words, folder) : -1;
     std::printf("%-24s %8.2f ms, flushes to the disk: %d (goal: 1)\n", what.c_str(), ms, flushes);

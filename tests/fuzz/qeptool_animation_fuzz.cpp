@@ -19,10 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             " frames");
     }
     for (const AnimationFrame& frame : animation.frames) {
-      if (frame.rgba.size() != area * 4) Fault("a frame of " + std::to_string(frame.rgba.size()) + " bytes");
+      if (frame.rgba.size() != area * 4)
+        Fault("a frame of " + std::to_string(frame.rgba.size()) + " bytes");
     }
     const AnimationSet set = SetFromAnimation(animation);
-    if (set.pictures.size() != animation.frames.size() || set.speeds.size() != set.pictures.size()) {
+    if (set.pictures.size() != animation.frames.size() ||
+        set.speeds.size() != set.pictures.size()) {
       Fault("pictures and speeds do not match the frames");
     }
     for (const std::vector<std::uint8_t>& pixels : set.pictures) {

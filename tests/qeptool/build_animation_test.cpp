@@ -14,8 +14,15 @@ struct TestFrame {
   TestFrame(int l, int t, int w, int h, std::vector<std::uint8_t> p, int dispose = DISPOSE_DO_NOT,
             int transparentIndex = NO_TRANSPARENT_COLOR, int delay = 10,
             std::vector<GifColorType> local = {})
-      : left(l), top(t), width(w), height(h), pixels(std::move(p)), disposal(dispose),
-        transparent(transparentIndex), delay_cs(delay), localColours(std::move(local)) {}
+      : left(l),
+        top(t),
+        width(w),
+        height(h),
+        pixels(std::move(p)),
+        disposal(dispose),
+        transparent(transparentIndex),
+        delay_cs(delay),
+        localColours(std::move(local)) {}
   int left, top, width, height;
   std::vector<std::uint8_t> pixels;
   int disposal;
@@ -83,15 +90,16 @@ BuiltSet ReadSet(const std::string& file) {
 
 TEST(BuildFromGif, CompositesEachFrameWithItsDisposalAndTransparency) {
   TempFolder folder;
-  WriteGif(folder / "a.gif", 3, 2, FourColours,
-           {{0, 0, 3, 2, {1, 1, 1, 2, 2, 2}},
-            {1, 0, 2, 1, {3, 0}, DISPOSE_BACKGROUND, 0},
-            {0, 1, 1, 1, {3}, DISPOSE_PREVIOUS, NO_TRANSPARENT_COLOR, 20},
-            {2, 1, 1, 1, {1}, DISPOSE_DO_NOT, NO_TRANSPARENT_COLOR, 10, {{0, 0, 0}, {255, 255, 255}}}});
-  const ToolRun run = RunTool(folder.path(), {"build", "a.gif", "-o", "a.qep", "--palette-out", "a.col"});
+  WriteGif(
+      folder / "a.gif", 3, 2, FourColours,
+      {{0, 0, 3, 2, {1, 1, 1, 2, 2, 2}},
+       {1, 0, 2, 1, {3, 0}, DISPOSE_BACKGROUND, 0},
+       {0, 1, 1, 1, {3}, DISPOSE_PREVIOUS, NO_TRANSPARENT_COLOR, 20},
+       {2, 1, 1, 1, {1}, DISPOSE_DO_NOT, NO_TRANSPARENT_COLOR, 10, {{0, 0, 0}, {255, 255, 255}}}});
+  const ToolRun run =
+      RunTool(folder.path(), {"build", "a.gif", "-o", "a.qep", "--palette-out", "a.col"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("note: the frames last from 7 to 14 ticks"), std::string::npos)
-      << run.err;
+  EXPECT_NE(run.err.find("note: the frames last from 7 to 14 ticks"), std::string::npos) << run.err;
   const BuiltSet set = ReadSet(folder / "a.qep");
   // The default palette holds all four colours: red 40, green 48, blue 32, white 15; what the
   // frames leave transparent is 0.
@@ -124,7 +132,8 @@ TEST(BuildFromGif, ColoursBeyondAPaletteTakeTheNearestAndSaySoInPixels) {
     frames.push_back(frame);
   }
   WriteGif(folder / "many.gif", 16, 16, FourColours, frames);
-  const ToolRun run = RunTool(folder.path(), {"build", "many.gif", "-o", "m.qep", "--palette-out", "m.col"});
+  const ToolRun run =
+      RunTool(folder.path(), {"build", "many.gif", "-o", "m.qep", "--palette-out", "m.col"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("warning: many.gif has 512 colours, more than a palette holds beside "
                          "colour 0; 257 pixels took the nearest colour kept"),
@@ -145,7 +154,8 @@ class BuildFromGifRefuses : public testing::TestWithParam<Refusal> {};
 TEST_P(BuildFromGifRefuses, AndWritesNothing) {
   TempFolder folder;
   WriteGif(folder / "bad.gif", GetParam().width, GetParam().height, FourColours, GetParam().frames);
-  const ToolRun run = RunTool(folder.path(), {"build", "bad.gif", "-o", "bad.qep", "--palette-out", "bad.col"});
+  const ToolRun run =
+      RunTool(folder.path(), {"build", "bad.gif", "-o", "bad.qep", "--palette-out", "bad.col"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("bad.gif: " + GetParam().message), std::string::npos) << run.err;
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"bad.gif"}));
@@ -157,14 +167,19 @@ std::vector<TestFrame> Frames(std::size_t count) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BuildFromGifRefuses,
-    testing::Values(
-        Refusal{"CanvasTooWide", 256, 1, {{0, 0, 1, 1, {1}}},
-                "the canvas is 256 x 1, beyond the largest picture, 255 x 255"},
-        Refusal{"MoreFramesThanAChainLinks", 1, 1, Frames(257),
-                "more than 256 frames, the most one chain of pictures can link"},
-        Refusal{"FrameBeyondTheCanvas", 2, 2, {{1, 1, 2, 1, {1, 1}}},
-                "frame 0 reaches beyond the 2 x 2 canvas"},
-        Refusal{"NoImage", 2, 2, {}, "the GIF holds no image"}),
+    testing::Values(Refusal{"CanvasTooWide",
+                            256,
+                            1,
+                            {{0, 0, 1, 1, {1}}},
+                            "the canvas is 256 x 1, beyond the largest picture, 255 x 255"},
+                    Refusal{"MoreFramesThanAChainLinks", 1, 1, Frames(257),
+                            "more than 256 frames, the most one chain of pictures can link"},
+                    Refusal{"FrameBeyondTheCanvas",
+                            2,
+                            2,
+                            {{1, 1, 2, 1, {1, 1}}},
+                            "frame 0 reaches beyond the 2 x 2 canvas"},
+                    Refusal{"NoImage", 2, 2, {}, "the GIF holds no image"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuildFromAnimation, ADamagedFileIsRefusedByName) {
@@ -186,7 +201,8 @@ TEST(BuildFromAnimation, ADamagedFileIsRefusedByName) {
 TEST(BuildFromAnimation, PaletteOutGoesWithAnAnimationOnly) {
   TempFolder folder;
   WriteText(folder / "m.txt", "- width=0 height=1\n");
-  const ToolRun run = RunTool(folder.path(), {"build", "m.txt", "-o", "x.qep", "--palette-out", "p.col"});
+  const ToolRun run =
+      RunTool(folder.path(), {"build", "m.txt", "-o", "x.qep", "--palette-out", "p.col"});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("--palette-out goes with an animated GIF or PNG"), std::string::npos);
 }
@@ -210,8 +226,9 @@ TEST(BuildFromAnimation, ExportedAnimationsComeBackAsTheSameChain) {
   TempFolder folder;
   for (const char* from : {"0", "15"}) {
     for (const char* name : {"a.gif", "a.png"}) {
-      const ToolRun exported = RunTool(folder.path(), {"export", QEP_SAMPLE_SET, "--palette",
-                                                       QEP_SAMPLE_PALETTE, "--from", from, "-o", name});
+      const ToolRun exported = RunTool(
+          folder.path(),
+          {"export", QEP_SAMPLE_SET, "--palette", QEP_SAMPLE_PALETTE, "--from", from, "-o", name});
       ASSERT_EQ(exported.status, 0) << exported.err;
       const ToolRun built = RunTool(folder.path(), {"build", name, "-o", std::string(name) + ".qep",
                                                     "--palette-out", std::string(name) + ".col"});
@@ -226,7 +243,8 @@ TEST(BuildFromAnimation, ExportedAnimationsComeBackAsTheSameChain) {
     for (std::size_t i = 0; i < ticks.size(); ++i) {
       EXPECT_LE(std::abs(ticks[i] * 1.4268 - gif.delays_cs[i]), 1.4268) << from << " frame " << i;
     }
-    const ToolRun again = RunTool(folder.path(), {"export", "a.gif.qep", "--palette", "a.gif.col", "-o", "b.gif"});
+    const ToolRun again =
+        RunTool(folder.path(), {"export", "a.gif.qep", "--palette", "a.gif.col", "-o", "b.gif"});
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(ReadShownGif(folder / "b.gif").frames, gif.frames) << from;
   }

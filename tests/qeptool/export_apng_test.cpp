@@ -1,7 +1,7 @@
 // The animated PNG of a chain: its animation chunks field by field, and its frames as an
 // independent decoder (apngdis) shows them, against the GIF of the same chain.
-#include <png.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <fstream>
@@ -77,10 +77,10 @@ class ExportApng : public testing::TestWithParam<ApngCase> {};
 // The sample's first chain: eight pictures of 3 ticks, whose frames end at multiples of 42.804 ms.
 TEST_P(ExportApng, ChunksFollowTheFieldTableAndFramesMatchTheGif) {
   TempFolder folder;
-  std::vector<std::string> apng = {"export", QEP_SAMPLE_SET, "--palette", QEP_SAMPLE_PALETTE,
-                                   "-o", "a.png"};
-  std::vector<std::string> gif = {"export", QEP_SAMPLE_SET, "--palette", QEP_SAMPLE_PALETTE,
-                                  "--exact", "-o", "a.gif"};
+  std::vector<std::string> apng = {"export",           QEP_SAMPLE_SET, "--palette",
+                                   QEP_SAMPLE_PALETTE, "-o",           "a.png"};
+  std::vector<std::string> gif = {"export",  QEP_SAMPLE_SET, "--palette", QEP_SAMPLE_PALETTE,
+                                  "--exact", "-o",           "a.gif"};
   for (auto* command : {&apng, &gif}) {
     command->insert(command->end(), GetParam().options.begin(), GetParam().options.end());
     const ToolRun run = RunTool(folder.path(), *command);
@@ -101,7 +101,8 @@ TEST_P(ExportApng, ChunksFollowTheFieldTableAndFramesMatchTheGif) {
   const std::uint32_t height = Big32(chunks[0].data.data() + 4);
   EXPECT_EQ(width, 40u);
   EXPECT_EQ(height, 70u);
-  const auto actl = std::find_if(chunks.begin(), chunks.end(), [](const Chunk& c) { return c.type == "acTL"; });
+  const auto actl =
+      std::find_if(chunks.begin(), chunks.end(), [](const Chunk& c) { return c.type == "acTL"; });
   ASSERT_EQ(actl->data.size(), 8u);
   EXPECT_EQ(Big32(&actl->data[0]), 8u);  // frames
   EXPECT_EQ(Big32(&actl->data[4]), 0u);  // plays: forever

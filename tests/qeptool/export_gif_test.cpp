@@ -56,11 +56,10 @@ TEST_P(ExportGifTiming, EveryFrameEndsWithinHalfAHundredthOfTheEditor) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExportGifTiming,
-    testing::Values(LongChain{"ShortFramesMergedIntoTheNext", {}, true},
-                    LongChain{"ExactKeepsEveryFrame", {"--exact"}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ExportGifTiming,
+                         testing::Values(LongChain{"ShortFramesMergedIntoTheNext", {}, true},
+                                         LongChain{"ExactKeepsEveryFrame", {"--exact"}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExportGif, ExactWarnsThatBrowsersSlowShortFrames) {
   TempFolder folder;
@@ -115,11 +114,10 @@ TEST_P(ExportGifFrames, ShareTheBottomRightCornerOverTheBackground) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExportGifFrames,
-    testing::Values(Background{"StageBackground", {}, false},
-                    Background{"Transparent", {"--transparent"}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ExportGifFrames,
+                         testing::Values(Background{"StageBackground", {}, false},
+                                         Background{"Transparent", {"--transparent"}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExportGif, AChainThatDoesNotReturnHoldsTheStepsBeforeItsCycle) {
   TempFolder folder;
@@ -153,16 +151,20 @@ TEST_P(ExportGifRefuses, AndWritesNothing) {
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"one.qep"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExportGifRefuses,
-    testing::Values(
-        Refusal{"PictureOutsideTheSet", {"--from", "1", "-o", "x.gif"}, 2,
-                "--from must be a number from 0 to 0"},
-        Refusal{"ExactForAnAnimatedPng", {"--exact", "-o", "x.png"}, 2,
-                "--exact goes with -o OUT.gif"},
-        Refusal{"TransparentForPictures", {"--transparent", "--png", "d"}, 2,
-                "--transparent goes with -o"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ExportGifRefuses,
+                         testing::Values(Refusal{"PictureOutsideTheSet",
+                                                 {"--from", "1", "-o", "x.gif"},
+                                                 2,
+                                                 "--from must be a number from 0 to 0"},
+                                         Refusal{"ExactForAnAnimatedPng",
+                                                 {"--exact", "-o", "x.png"},
+                                                 2,
+                                                 "--exact goes with -o OUT.gif"},
+                                         Refusal{"TransparentForPictures",
+                                                 {"--transparent", "--png", "d"},
+                                                 2,
+                                                 "--transparent goes with -o"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // gifsicle's best lossless optimisation of the same frames, which it takes from the file after
 // undoing every optimisation in it.

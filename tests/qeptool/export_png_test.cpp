@@ -1,6 +1,6 @@
 // Pictures and contact sheets as PNG files: colour 0 transparent, as the editor draws it.
-#include <png.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 

@@ -62,8 +62,9 @@ AnimationSet SetFromAnimation(const Animation& animation) {
   std::stable_sort(colours.begin(), colours.end(),
                    [&](Colour6 a, Colour6 b) { return uses[a] > uses[b]; });
   constexpr std::size_t Entries = 255;  // entry 0 is for transparency
-  const std::vector<Colour6> kept(colours.begin(),
-                                  colours.begin() + static_cast<std::ptrdiff_t>(std::min(colours.size(), Entries)));
+  const std::vector<Colour6> kept(
+      colours.begin(),
+      colours.begin() + static_cast<std::ptrdiff_t>(std::min(colours.size(), Entries)));
 
   set.palette = DefaultPalette;
   set.palette[0] = set.palette[1] = set.palette[2] = 0;
@@ -74,7 +75,10 @@ AnimationSet SetFromAnimation(const Animation& animation) {
   for (const Colour6 c : kept) {
     const auto rgb = Unpack(c);
     std::size_t e = 1;
-    while (e < 256 && (taken[e] || !std::equal(rgb.begin(), rgb.end(), set.palette.begin() + static_cast<std::ptrdiff_t>(e * 3)))) ++e;
+    while (e < 256 &&
+           (taken[e] || !std::equal(rgb.begin(), rgb.end(),
+                                    set.palette.begin() + static_cast<std::ptrdiff_t>(e * 3))))
+      ++e;
     if (e == 256) {
       unplaced.push_back(c);
       continue;

@@ -22,7 +22,8 @@ constexpr std::uint8_t DisposeToPrevious = 2;
 constexpr std::uint8_t BlendOver = 1;
 
 FrameControl ParseFrameControl(std::span<const std::uint8_t> data, const std::string& name) {
-  if (data.size() != 26) throw ToolError{name + ": an fcTL chunk of " + std::to_string(data.size()) + " bytes, not 26"};
+  if (data.size() != 26)
+    throw ToolError{name + ": an fcTL chunk of " + std::to_string(data.size()) + " bytes, not 26"};
   FrameControl control;
   control.width = ReadBigEndian32(data.subspan(4));
   control.height = ReadBigEndian32(data.subspan(8));
@@ -93,7 +94,7 @@ void DrawOver(std::vector<std::uint8_t>& canvas, std::uint32_t canvasWidth,
 void Clear(std::vector<std::uint8_t>& canvas, std::uint32_t canvasWidth, const FrameControl& c) {
   for (std::uint32_t y = 0; y < c.height; ++y) {
     const auto start = canvas.begin() + static_cast<std::ptrdiff_t>(
-        ((std::size_t{c.y} + y) * canvasWidth + c.x) * 4);
+                                            ((std::size_t{c.y} + y) * canvasWidth + c.x) * 4);
     std::fill(start, start + static_cast<std::ptrdiff_t>(c.width) * 4, std::uint8_t{0});
   }
 }
@@ -135,13 +136,14 @@ Animation ReadPngAnimation(std::span<const std::uint8_t> bytes, const std::strin
     const FrameControl& c = *control;
     if (c.width == 0 || c.height == 0 || c.x > animation.width || c.y > animation.height ||
         c.width > animation.width - c.x || c.height > animation.height - c.y) {
-      throw ToolError{frameName + " reaches beyond the " + std::to_string(animation.width) +
-                      " x " + std::to_string(animation.height) + " canvas"};
+      throw ToolError{frameName + " reaches beyond the " + std::to_string(animation.width) + " x " +
+                      std::to_string(animation.height) + " canvas"};
     }
     const std::vector<std::uint8_t> rgba = DecodeFrame(header, colourChunks, c, data, frameName);
     // Going back to what was before the first frame means going back to nothing.
-    const std::uint8_t dispose =
-        c.dispose == DisposeToPrevious && animation.frames.empty() ? DisposeToBackground : c.dispose;
+    const std::uint8_t dispose = c.dispose == DisposeToPrevious && animation.frames.empty()
+                                     ? DisposeToBackground
+                                     : c.dispose;
     const std::vector<std::uint8_t> before =
         dispose == DisposeToPrevious ? canvas : std::vector<std::uint8_t>{};
     DrawOver(canvas, animation.width, c, rgba);

@@ -86,7 +86,8 @@ int RunExport(std::span<const std::string> words) {
   return ExitOk;
 }
 
-constexpr std::string_view Help = R"(usage: qeptool export SET [--from N] [--palette PAL] [--transparent] [--exact] -o OUT.gif
+constexpr std::string_view Help = R"(usage: qeptool export SET [--from N] [--palette PAL]
+                      [--transparent] [--exact] -o OUT.gif
        qeptool export SET [--from N] [--palette PAL] [--transparent] -o OUT.png
        qeptool export SET [--palette PAL] --png DIR
        qeptool export SET [--palette PAL] --sheet OUT.png
@@ -109,11 +110,12 @@ constexpr std::string_view Help = R"(usage: qeptool export SET [--from N] [--pal
               showing the stage's background.
 --exact       with -o OUT.gif: keep every frame, even those that players will slow down.
 --png DIR     every picture as an 8-bit indexed PNG, DIR/NNNN.png (NNNN its position), with its
-              palette indices as stored and index 0 transparent, and DIR/manifest.txt from which "qeptool build" gives
-              back the set byte for byte (its magic, and in DIR/trailing.bin any bytes after the
-              last record, included). Pictures without pixel bytes appear only in the manifest;
-              one whose pixel count wrapped (width x height above 65,535) is a PNG of its stored
-              bytes in one row, its declared size in the manifest.
+              palette indices as stored and index 0 transparent, and DIR/manifest.txt from
+              which "qeptool build" gives back the set byte for byte (its magic, and in
+              DIR/trailing.bin any bytes after the last record, included). Pictures without pixel
+              bytes appear only in the manifest; one whose pixel count wrapped (width x height
+              above 65,535) is a PNG of its stored bytes in one row, its declared size in the
+              manifest.
 --sheet OUT.png
               one indexed PNG showing every picture with its position, transparent behind the
               pictures and through their colour 0.

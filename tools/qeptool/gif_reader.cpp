@@ -24,7 +24,8 @@ int ReadInput(GifFileType* gif, GifByteType* data, int length) {
 
 class GifFile {
 public:
-  GifFile(std::span<const std::uint8_t> bytes, const std::string& name) : input_{bytes}, name_(name) {
+  GifFile(std::span<const std::uint8_t> bytes, const std::string& name)
+      : input_{bytes}, name_(name) {
     int error = 0;
     gif_ = DGifOpen(&input_, ReadInput, &error);
     if (gif_ == nullptr) throw Failure(error);
@@ -44,7 +45,8 @@ public:
 private:
   ToolError Failure(int error) const {
     const char* text = GifErrorString(error);
-    return ToolError{name_ + ": not a readable GIF (" + (text != nullptr ? text : "unknown error") + ")"};
+    return ToolError{name_ + ": not a readable GIF (" + (text != nullptr ? text : "unknown error") +
+                     ")"};
   }
 
   Input input_;
@@ -104,24 +106,23 @@ Animation ReadGifAnimation(std::span<const std::uint8_t> bytes, const std::strin
     if (desc.Left < 0 || desc.Top < 0 || desc.Width <= 0 || desc.Height <= 0 ||
         static_cast<std::uint32_t>(desc.Left + desc.Width) > animation.width ||
         static_cast<std::uint32_t>(desc.Top + desc.Height) > animation.height) {
-      throw ToolError{frameName + " reaches beyond the " + std::to_string(animation.width) +
-                      " x " + std::to_string(animation.height) + " canvas"};
+      throw ToolError{frameName + " reaches beyond the " + std::to_string(animation.width) + " x " +
+                      std::to_string(animation.height) + " canvas"};
     }
     const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
     if (map == nullptr) throw ToolError{frameName + " has no colour table"};
 
-    const std::vector<std::uint8_t> before = control.DisposalMode == DISPOSE_PREVIOUS
-                                                 ? canvas
-                                                 : std::vector<std::uint8_t>{};
+    const std::vector<std::uint8_t> before =
+        control.DisposalMode == DISPOSE_PREVIOUS ? canvas : std::vector<std::uint8_t>{};
     std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
     for (const int row : RowOrder(desc.Height, desc.Interlace)) {
       gif.Check(DGifGetLine(gif.operator->(), line.data(), desc.Width));
       for (int x = 0; x < desc.Width; ++x) {
         const int index = line[static_cast<std::size_t>(x)];
         if (index == control.TransparentColor) continue;
-        const std::size_t at =
-            (static_cast<std::size_t>(desc.Top + row) * animation.width +
-             static_cast<std::size_t>(desc.Left + x)) * 4;
+        const std::size_t at = (static_cast<std::size_t>(desc.Top + row) * animation.width +
+                                static_cast<std::size_t>(desc.Left + x)) *
+                               4;
         // An index beyond the table is black, as most decoders show it.
         const GifColorType c = index < map->ColorCount ? map->Colors[index] : GifColorType{0, 0, 0};
         canvas[at] = c.Red;
@@ -134,9 +135,11 @@ Animation ReadGifAnimation(std::span<const std::uint8_t> bytes, const std::strin
 
     if (control.DisposalMode == DISPOSE_BACKGROUND) {
       for (int row = 0; row < desc.Height; ++row) {
-        const auto start = canvas.begin() + static_cast<std::ptrdiff_t>(
-            (static_cast<std::size_t>(desc.Top + row) * animation.width +
-             static_cast<std::size_t>(desc.Left)) * 4);
+        const auto start =
+            canvas.begin() + static_cast<std::ptrdiff_t>(
+                                 (static_cast<std::size_t>(desc.Top + row) * animation.width +
+                                  static_cast<std::size_t>(desc.Left)) *
+                                 4);
         std::fill(start, start + desc.Width * 4, std::uint8_t{0});
       }
     } else if (control.DisposalMode == DISPOSE_PREVIOUS) {

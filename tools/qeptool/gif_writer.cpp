@@ -91,7 +91,8 @@ constexpr std::array<Way, 7> Ways = {{{Unchanging::SeeThrough, false},
 // Writes one frame's rectangle every way and keeps the smallest.
 class RectCoder {
 public:
-  RectCoder(const std::vector<std::uint16_t>& pixels, int globalBits, const std::vector<Rgb>& global)
+  RectCoder(const std::vector<std::uint16_t>& pixels, int globalBits,
+            const std::vector<Rgb>& global)
       : pixels_(pixels), globalBits_(globalBits), global_(global) {
     std::array<std::size_t, 256> unchangedCount{};
     for (const std::uint16_t p : pixels) {
@@ -109,7 +110,8 @@ public:
     for (std::size_t c = 0; c < 256; ++c) {
       unchanged_[c] = unchangedCount[c] > 0;
       if (changed_[c] || unchangedCount[c] == 0) continue;
-      if (!unchangedOnly_ || unchangedCount[c] > unchangedCount[*unchangedOnly_]) unchangedOnly_ = c;
+      if (!unchangedOnly_ || unchangedCount[c] > unchangedCount[*unchangedOnly_])
+        unchangedOnly_ = c;
     }
     const auto end = changed_.begin() + (std::ptrdiff_t{1} << globalBits);
     const auto free = std::find(changed_.begin(), end, false);
@@ -149,8 +151,8 @@ private:
   const std::vector<std::uint16_t>& pixels_;
   int globalBits_;
   const std::vector<Rgb>& global_;
-  std::array<bool, 256> changed_{};    // colours of pixels that change
-  std::array<bool, 256> unchanged_{};  // colours of pixels that stay
+  std::array<bool, 256> changed_{};           // colours of pixels that change
+  std::array<bool, 256> unchanged_{};         // colours of pixels that stay
   std::optional<std::size_t> unchangedOnly_;  // the most frequent colour only staying pixels have
   std::optional<std::uint8_t> globalFree_;    // the first global index no changing pixel has
   bool anySeeThrough_ = false;
@@ -162,7 +164,8 @@ private:
 std::optional<Coding> RectCoder::Code(const Way& way, bool local) {
   const bool drawsUnchanged = way.flexible || way.unchanging != Unchanging::SeeThrough;
   const bool needsTransparent =
-      anySeeThrough_ || (anyUnchanged_ && (way.flexible || way.unchanging != Unchanging::DrawnAgain));
+      anySeeThrough_ ||
+      (anyUnchanged_ && (way.flexible || way.unchanging != Unchanging::DrawnAgain));
   Coding coding;
   std::array<std::uint8_t, 256> number{};
   std::optional<std::uint8_t> transparent;
@@ -231,7 +234,8 @@ void RectCoder::MarkRuns(Unchanging unchanging, std::uint8_t t) {
       }
       std::size_t end = i;
       bool oneColour = true;
-      for (; end < size && unchanged(end); ++end) oneColour = oneColour && indices_[end] == indices_[i];
+      for (; end < size && unchanged(end); ++end)
+        oneColour = oneColour && indices_[end] == indices_[i];
       if (!oneColour) fill(i, end);
       i = end;
     }
@@ -243,7 +247,8 @@ void RectCoder::MarkRuns(Unchanging unchanging, std::uint8_t t) {
     for (std::size_t i = 0; i < size;) {
       std::size_t end = i + 1;
       bool whole = unchanged(i) && (pixels_[i] & SeeThrough) == 0;
-      for (; end < size && indices_[end] == indices_[i] && (pixels_[end] & SeeThrough) == 0; ++end) {
+      for (; end < size && indices_[end] == indices_[i] && (pixels_[end] & SeeThrough) == 0;
+           ++end) {
         whole = whole && unchanged(end);
       }
       if (whole) {
@@ -315,7 +320,9 @@ public:
   }
   // The application extension that makes viewers repeat the animation; a count of 0 is forever.
   void LoopForever() {
-    Text("\x21\xFF\x0B" "NETSCAPE2.0");
+    Text(
+        "\x21\xFF\x0B"
+        "NETSCAPE2.0");
     Text({"\x03\x01\x00\x00\x00", 5});
   }
   void Frame(const Rect& rect, const Coding& coding, bool disposeToBackground,
@@ -410,8 +417,8 @@ std::vector<std::uint8_t> EncodeAnimatedGif(std::uint16_t width, std::uint16_t h
           std::fill(row + r.x, row + r.x + r.width, std::uint8_t{0});
         }
       }
-      rects[f] = BoundingBox(width, height,
-                             [&](std::size_t i) { return pixels[i] != under[f][i]; });
+      rects[f] =
+          BoundingBox(width, height, [&](std::size_t i) { return pixels[i] != under[f][i]; });
     }
     if (rects[f].Empty()) rects[f] = {0, 0, 1, 1};
   }
@@ -453,7 +460,8 @@ std::vector<std::uint8_t> EncodeAnimatedGif(std::uint16_t width, std::uint16_t h
       }
     }
     std::size_t won = 0;
-    const Coding coding = RectCoder(rectPixels, colours.bits, colours.table).Best(choice.Next(), won);
+    const Coding coding =
+        RectCoder(rectPixels, colours.bits, colours.table).Best(choice.Next(), won);
     choice.Won(won);
     gif.Frame(r, coding, toBackground[f], frames[f].delay_cs);
   }

@@ -102,7 +102,9 @@ public:
   }
 
 private:
-  std::uint8_t Alternative(std::size_t i) const { return orElse_.empty() ? indices_[i] : orElse_[i]; }
+  std::uint8_t Alternative(std::size_t i) const {
+    return orElse_.empty() ? indices_[i] : orElse_[i];
+  }
 
   void Walk(unsigned code, std::size_t next, std::uint8_t first) {
     if (next >= indices_.size() || --budget_ < 0) return;

@@ -57,7 +57,8 @@ std::vector<KeptFrame> MergeShortFrames(std::span<const std::uint16_t> delays_cs
     carried = 0;
   }
   if (carried > 0) {
-    kept.back().delay_cs = static_cast<std::uint16_t>(std::min(kept.back().delay_cs + carried, 0xFFFFu));
+    kept.back().delay_cs =
+        static_cast<std::uint16_t>(std::min(kept.back().delay_cs + carried, 0xFFFFu));
   }
   return kept;
 }

@@ -51,17 +51,27 @@ std::vector<std::vector<std::uint8_t>> MovingSquare(std::uint16_t width, std::ui
 
 std::vector<Animation> Animations() {
   std::vector<Animation> all;
-  all.push_back({"MovingSquareOverTwoColours", 12, 8, ColourZero::Opaque, MovingSquare(12, 8, 3, 200)});
-  all.push_back({"RepeatedFramesAndEqualColours", 4, 2, ColourZero::Opaque,
+  all.push_back(
+      {"MovingSquareOverTwoColours", 12, 8, ColourZero::Opaque, MovingSquare(12, 8, 3, 200)});
+  all.push_back({"RepeatedFramesAndEqualColours",
+                 4,
+                 2,
+                 ColourZero::Opaque,
                  {{7, 9, 7, 9, 1, 1, 1, 1}, {7, 9, 7, 9, 1, 1, 1, 1}, {9, 9, 9, 9, 1, 1, 1, 1}}});
-  all.push_back({"EveryColourInNoise", 64, 64, ColourZero::Opaque,
+  all.push_back({"EveryColourInNoise",
+                 64,
+                 64,
+                 ColourZero::Opaque,
                  {Noise(4096, 256, 1), Noise(4096, 256, 2), Noise(4096, 256, 2)}});
   // Enough pixels that the codes run out and the dictionary starts again.
-  all.push_back({"FullDictionary", 255, 255, ColourZero::Opaque,
-                 {Noise(65025, 16, 3), Noise(65025, 3, 4)}});
-  all.push_back({"ColourZeroSeeThroughMoving", 12, 8, ColourZero::Transparent,
-                 MovingSquare(12, 8, 0, 5)});
-  all.push_back({"ColourZeroSeeThroughEverywhereAtTheEnd", 3, 2, ColourZero::Transparent,
+  all.push_back(
+      {"FullDictionary", 255, 255, ColourZero::Opaque, {Noise(65025, 16, 3), Noise(65025, 3, 4)}});
+  all.push_back(
+      {"ColourZeroSeeThroughMoving", 12, 8, ColourZero::Transparent, MovingSquare(12, 8, 0, 5)});
+  all.push_back({"ColourZeroSeeThroughEverywhereAtTheEnd",
+                 3,
+                 2,
+                 ColourZero::Transparent,
                  {{1, 2, 3, 4, 5, 6}, {0, 2, 0, 4, 0, 6}, {0, 0, 0, 0, 0, 0}}});
   all.push_back({"OneFrame", 5, 1, ColourZero::Opaque, {{0, 1, 2, 3, 4}}});
   return all;
@@ -78,7 +88,8 @@ TEST_P(GifWriter, DecodesToTheFramesItWasGivenTurnAfterTurn) {
     frames.push_back({a.frames[f], static_cast<std::uint16_t>(f + 2)});
   }
   TempFolder folder;
-  const std::vector<std::uint8_t> gif = EncodeAnimatedGif(a.width, a.height, palette, frames, a.zero);
+  const std::vector<std::uint8_t> gif =
+      EncodeAnimatedGif(a.width, a.height, palette, frames, a.zero);
   WriteBytes(folder / "a.gif", gif);
   const ShownGif shown = ReadShownGif(folder / "a.gif", 2);
   ASSERT_EQ(shown.width, a.width);
@@ -88,7 +99,8 @@ TEST_P(GifWriter, DecodesToTheFramesItWasGivenTurnAfterTurn) {
   const std::vector<std::uint8_t> palette8(palette.begin(), palette.end());
   for (std::size_t n = 0; n < shown.frames.size(); ++n) {
     const std::size_t f = n % a.frames.size();
-    EXPECT_EQ(shown.frames[n], IndicesAsRgba(a.frames[f], palette8, a.zero == ColourZero::Transparent))
+    EXPECT_EQ(shown.frames[n],
+              IndicesAsRgba(a.frames[f], palette8, a.zero == ColourZero::Transparent))
         << "frame " << f << " of turn " << n / a.frames.size();
     if (n < a.frames.size()) {
       EXPECT_EQ(shown.delays_cs[n], static_cast<int>(f + 2));
@@ -105,7 +117,8 @@ TEST(GifWriter, AFrameOfFewChangesCostsLessThanAWholeOne) {
   std::vector<std::uint8_t> second = first;
   second[100] = static_cast<std::uint8_t>(second[100] + 1);
   const auto one = EncodeAnimatedGif(64, 64, palette, std::vector<GifFrame>{{first, 5}});
-  const auto two = EncodeAnimatedGif(64, 64, palette, std::vector<GifFrame>{{first, 5}, {second, 5}});
+  const auto two =
+      EncodeAnimatedGif(64, 64, palette, std::vector<GifFrame>{{first, 5}, {second, 5}});
   // The second frame is one pixel with its control block: well under 40 bytes, plus the loop.
   EXPECT_LT(two.size(), one.size() + 19 + 40);
 }

@@ -26,7 +26,9 @@ std::vector<std::uint8_t> Decode(const std::vector<std::uint8_t>& codes, int min
                                  std::size_t pixels) {
   Memory memory;
   auto& b = memory.bytes;
-  const auto word = [&](std::size_t v) { b.insert(b.end(), {std::uint8_t(v & 0xFF), std::uint8_t(v >> 8)}); };
+  const auto word = [&](std::size_t v) {
+    b.insert(b.end(), {std::uint8_t(v & 0xFF), std::uint8_t(v >> 8)});
+  };
   b = {'G', 'I', 'F', '8', '9', 'a'};
   word(pixels);
   word(1);
@@ -62,8 +64,8 @@ struct Stream {
   int minCodeSize;
   std::size_t pixels;
   unsigned colours;
-  unsigned runLength;     // pixels a colour lasts
-  bool alternatives;      // every third pixel may also be the last colour
+  unsigned runLength;  // pixels a colour lasts
+  bool alternatives;   // every third pixel may also be the last colour
 };
 
 class LzwEncoder : public testing::TestWithParam<Stream> {};
@@ -74,7 +76,8 @@ TEST_P(LzwEncoder, DecodesToTheIndicesOrTheirAlternatives) {
   std::mt19937 random(7);
   std::vector<std::uint8_t> indices(s.pixels), orElse;
   for (std::size_t i = 0; i < s.pixels; ++i) {
-    indices[i] = i % s.runLength == 0 || i == 0 ? std::uint8_t(random() % s.colours) : indices[i - 1];
+    indices[i] =
+        i % s.runLength == 0 || i == 0 ? std::uint8_t(random() % s.colours) : indices[i - 1];
   }
   if (s.alternatives) {
     orElse = indices;
