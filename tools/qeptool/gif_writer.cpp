@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <span>
@@ -118,8 +119,10 @@ public:
     if (free != end) globalFree_ = static_cast<std::uint8_t>(free - changed_.begin());
   }
 
-  // The smallest of the ways whose entries in `tried` are true; `won` becomes the way it took.
-  Coding Best(const std::array<bool, Ways.size()>& tried, std::size_t& won) {
+  // The smallest of the ways in `tried`, tried in that order; `won` becomes the way it took.
+  // Each way is given up as soon as it comes out larger than the best so far, so the likely
+  // winners go first.
+  Coding Best(std::span<const std::size_t> tried, std::size_t& won) {
     std::size_t colours = 0;
     for (std::size_t c = 0; c < 256; ++c) colours += changed_[c] || unchanged_[c] ? 1u : 0u;
     // A table of the rectangle's own colours pays for itself only with narrower codes.
@@ -128,10 +131,11 @@ public:
     won = Ways.size() - 1;
     for (const bool local : {false, true}) {
       if (local && !tryLocal) break;
-      for (std::size_t w = 0; w < Ways.size(); ++w) {
+      for (const std::size_t w : tried) {
         // Without unchanged pixels every way comes to the same.
-        if (anyUnchanged_ ? !tried[w] : w + 1 != Ways.size()) continue;
-        std::optional<Coding> coding = Code(Ways[w], local);
+        if (!anyUnchanged_ && w + 1 != Ways.size()) continue;
+        std::optional<Coding> coding =
+            Code(Ways[w], local, best ? best->Size() : std::numeric_limits<std::size_t>::max());
         if (coding && (!best || coding->Size() < best->Size())) {
           best = std::move(coding);
           won = w;
@@ -139,13 +143,13 @@ public:
       }
     }
     // Drawing unchanged pixels again in a table of their own always serves.
-    if (!best) best = Code(Ways.back(), true);
+    if (!best) best = Code(Ways.back(), true, std::numeric_limits<std::size_t>::max());
     return std::move(*best);
   }
 
 private:
   // Empty when the global table has no free index for the transparency the way needs.
-  std::optional<Coding> Code(const Way& way, bool local);
+  std::optional<Coding> Code(const Way& way, bool local, std::size_t mostBytes);
   void MarkRuns(Unchanging unchanging, std::uint8_t transparent);
 
   const std::vector<std::uint16_t>& pixels_;
@@ -161,7 +165,7 @@ private:
   std::vector<std::uint8_t> orElse_;
 };
 
-std::optional<Coding> RectCoder::Code(const Way& way, bool local) {
+std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t mostBytes) {
   const bool drawsUnchanged = way.flexible || way.unchanging != Unchanging::SeeThrough;
   const bool needsTransparent =
       anySeeThrough_ ||
@@ -212,7 +216,8 @@ std::optional<Coding> RectCoder::Code(const Way& way, bool local) {
   };
   coding.codeBits =
       std::max(2, TableBits(std::size_t{std::max(highest(indices_), highest(orElse_))} + 1));
-  coding.lzw = LzwEncode(indices_, coding.codeBits, orElse_);
+  coding.lzw = LzwEncode(indices_, coding.codeBits, orElse_, mostBytes);
+  if (coding.lzw.empty()) return std::nullopt;
   return coding;
 }
 
@@ -265,23 +270,17 @@ void RectCoder::MarkRuns(Unchanging unchanging, std::uint8_t t) {
   }
 }
 
-// Which ways to try on a frame. Trying every way on every frame costs several times what
-// coding the frame does; an animation's frames are alike, so after a few frames only the ways
-// that have won so far are tried, with every way again now and then.
+// Which ways to try on a frame, in which order. Trying every way on every frame costs several
+// times what coding the frame once does; an animation's frames are alike, so after a few frames
+// only the ways that have won most are tried, with every way again now and then.
 class WayChoice {
 public:
-  std::array<bool, Ways.size()> Next() {
-    std::array<bool, Ways.size()> tried{};
-    if (frame_++ % Renewal < Learning) {
-      tried.fill(true);
-      return tried;
-    }
-    std::array<std::size_t, Ways.size()> order{};
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
+  std::span<const std::size_t> Next() {
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
+    std::stable_sort(order_.begin(), order_.end(),
                      [&](std::size_t a, std::size_t b) { return wins_[a] > wins_[b]; });
-    for (std::size_t i = 0; i < Kept; ++i) tried[order[i]] = true;
-    return tried;
+    const bool all = frame_++ % Renewal < Learning;
+    return std::span<const std::size_t>(order_).first(all ? Ways.size() : Kept);
   }
   void Won(std::size_t way) { ++wins_[way]; }
 
@@ -291,6 +290,7 @@ private:
   static constexpr std::size_t Kept = 3;
   std::size_t frame_ = 0;
   std::array<std::size_t, Ways.size()> wins_{};
+  std::array<std::size_t, Ways.size()> order_{};
 };
 
 class GifStream {

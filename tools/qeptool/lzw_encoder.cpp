@@ -135,8 +135,8 @@ private:
 // get, and a fresh start when the numbers run out.
 class CodeStream {
 public:
-  CodeStream(int minCodeSize, std::size_t pixels)
-      : minCodeSize_(minCodeSize), clear_(1u << minCodeSize), packer_(out_) {
+  CodeStream(int minCodeSize, std::size_t pixels, std::size_t mostBytes)
+      : minCodeSize_(minCodeSize), clear_(1u << minCodeSize), mostBytes_(mostBytes), packer_(out_) {
     out_.reserve(pixels / 2 + 16);
     Restart();
     packer_.Put(clear_, bits_);
@@ -158,9 +158,11 @@ public:
     }
     return std::nullopt;
   }
+  bool TooLong() const { return out_.size() > mostBytes_; }
   std::vector<std::uint8_t> Finish() {
     packer_.Put(clear_ + 1, bits_);  // the end code
     packer_.Finish();
+    if (TooLong()) return {};
     return std::move(out_);
   }
 
@@ -171,6 +173,7 @@ private:
   }
   int minCodeSize_;
   unsigned clear_;
+  std::size_t mostBytes_;
   std::vector<std::uint8_t> out_;
   BitPacker packer_;
   unsigned next_ = 0;
@@ -178,8 +181,9 @@ private:
 };
 
 // The classic encoder, for pixels with one way each.
-std::vector<std::uint8_t> EncodeFixed(std::span<const std::uint8_t> indices, int minCodeSize) {
-  CodeStream stream(minCodeSize, indices.size());
+std::vector<std::uint8_t> EncodeFixed(std::span<const std::uint8_t> indices, int minCodeSize,
+                                      std::size_t mostBytes) {
+  CodeStream stream(minCodeSize, indices.size(), mostBytes);
   Dictionary dictionary;
   if (indices.empty()) return stream.Finish();
   unsigned prefix = indices[0];
@@ -193,6 +197,7 @@ std::vector<std::uint8_t> EncodeFixed(std::span<const std::uint8_t> indices, int
     if (const auto number = stream.Put(prefix, true, dictionary)) {
       dictionary.Add(prefix, symbol, *number);
     }
+    if (stream.TooLong()) return {};
     prefix = symbol;
   }
   stream.Put(prefix, false, dictionary);
@@ -202,9 +207,10 @@ std::vector<std::uint8_t> EncodeFixed(std::span<const std::uint8_t> indices, int
 }  // namespace
 
 std::vector<std::uint8_t> LzwEncode(std::span<const std::uint8_t> indices, int minCodeSize,
-                                    std::span<const std::uint8_t> or_else) {
-  if (or_else.empty()) return EncodeFixed(indices, minCodeSize);
-  CodeStream stream(minCodeSize, indices.size());
+                                    std::span<const std::uint8_t> or_else,
+                                    std::size_t most_bytes) {
+  if (or_else.empty()) return EncodeFixed(indices, minCodeSize, most_bytes);
+  CodeStream stream(minCodeSize, indices.size(), most_bytes);
   Dictionary dictionary;
   MatchSearch search(dictionary, indices, or_else);
   // The string that the code just written makes with the first index of the next one: the
@@ -218,6 +224,7 @@ std::vector<std::uint8_t> LzwEncode(std::span<const std::uint8_t> indices, int m
     at += match.length;
     pendingCode = stream.Put(match.code, at < indices.size(), dictionary);
     pendingPrefix = match.code;
+    if (stream.TooLong()) return {};
   }
   return stream.Finish();
 }
