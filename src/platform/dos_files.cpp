@@ -228,14 +228,20 @@ void FileCreate(DosFile& file, std::string_view name, CodeLocation where) {
   OpenInPlace(file, target, where);
 }
 
-void FileRead(DosFile& file, std::span<std::uint8_t> bytes, CodeLocation where) {
+std::size_t FileReadUpTo(DosFile& file, std::span<std::uint8_t> bytes, CodeLocation where) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t got = ::read(file.handle, bytes.data() + done, bytes.size() - done);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) RunError(DiskReadError, where);
+    if (got < 0) RunError(DiskReadError, where);
+    if (got == 0) break;
     done += static_cast<std::size_t>(got);
   }
+  return done;
+}
+
+void FileRead(DosFile& file, std::span<std::uint8_t> bytes, CodeLocation where) {
+  if (FileReadUpTo(file, bytes, where) < bytes.size()) RunError(DiskReadError, where);
 }
 
 void FileWrite(DosFile& file, std::span<const std::uint8_t> bytes, CodeLocation where) {

@@ -2,6 +2,7 @@
 // DOS file services as the run-time library offers them. Every call tests its result at once and
 // ends the program with a run-time error on failure, except DosOpen, the unchecked form that the
 // existence tests use.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -42,6 +43,10 @@ void FileRead(DosFile& file, std::span<std::uint8_t> bytes,
               CodeLocation where = CodeLocation::Here());
 void FileWrite(DosFile& file, std::span<const std::uint8_t> bytes,
                CodeLocation where = CodeLocation::Here());
+// The read with a result count: fills bytes or stops where the file ends, and returns how many
+// bytes it read. Only a failing read is run-time error 100; a short count is the caller's to judge.
+std::size_t FileReadUpTo(DosFile& file, std::span<std::uint8_t> bytes,
+                         CodeLocation where = CodeLocation::Here());
 void FileClose(DosFile& file, CodeLocation where = CodeLocation::Here());
 std::uint32_t FileSize(DosFile& file, CodeLocation where = CodeLocation::Here());
 std::uint32_t FilePosition(DosFile& file,

@@ -2,7 +2,6 @@
 
 #include "arguments.h"
 #include "commands.h"
-#include "files.h"
 #include "set_loading.h"
 #include "tool_error.h"
 
@@ -13,16 +12,7 @@ int RunCheck(std::span<const std::string> words) {
   RequirePositional(arguments, 1, "SET");
   const std::string& name = arguments.positional[0];
   const SetInput input(name);
-  SetScan scan = ScanSetFile(input.bytes());
-  if (scan.Loadable()) {
-    // The editor's own loader has the last word on whether it gets the set in.
-    try {
-      LoadIntoTables(input.path(), name);
-    } catch (const ToolError& error) {
-      scan.problems.push_back(
-          {Severity::Error, true, "the editor cannot load it: " + error.message});
-    }
-  }
+  const SetScan scan = LoadAndScan(input);
   bool failed = false;
   for (const SetProblem& problem : scan.problems) {
     const bool error = problem.severity == Severity::Error;

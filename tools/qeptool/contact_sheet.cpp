@@ -9,6 +9,7 @@
 #include "pictures/picture_set.h"
 #include "png_io.h"
 #include "progress.h"
+#include "tool_error.h"
 
 namespace {
 
@@ -70,6 +71,9 @@ constexpr std::uint32_t DigitHeight = 5;
 constexpr std::uint32_t DigitAdvance = DigitWidth + 1;
 constexpr std::uint32_t LabelHeight = DigitHeight + 2;  // a pixel above and below
 constexpr std::uint32_t Gap = 2;                        // between cells and round the edge
+// The largest sheet written: common PNG viewers and decoders refuse images beyond these.
+constexpr std::uint64_t MaxSheetSide = 65535;
+constexpr std::uint64_t MaxSheetPixels = std::uint64_t{1} << 31;
 
 void DrawNumber(Canvas& canvas, std::uint32_t x, std::uint32_t y, unsigned number,
                 std::uint8_t colour) {
@@ -107,13 +111,24 @@ void ExportContactSheet(const ExportColours& colours, const std::string& output)
   while (columns * columns < PictureCount) ++columns;
   const std::uint32_t rows = (PictureCount + columns - 1) / columns;
 
+  const std::uint64_t sheetWidth = Gap + std::uint64_t{columns} * (cellWidth + Gap);
+  const std::uint64_t sheetHeight = Gap + std::uint64_t{rows} * (cellHeight + Gap);
+  if (sheetWidth > MaxSheetSide || sheetHeight > MaxSheetSide ||
+      sheetWidth * sheetHeight > MaxSheetPixels) {
+    throw ToolError{"the contact sheet would be " + std::to_string(sheetWidth) + " x " +
+                    std::to_string(sheetHeight) + " pixels, beyond the " +
+                    std::to_string(MaxSheetSide) + " pixels a side and " +
+                    std::to_string(MaxSheetPixels) + " pixels in all that it may have"};
+  }
   // Behind the pictures, and through their colour 0, the sheet is see-through, as the stage
   // shows through a picture in the editor; the labels stand on the window's grey. Should the
   // grey or the labels' colour be entry 0 itself, the sheet stays opaque, so that nothing but
   // the pictures' colour 0 disappears.
   const bool seeThrough = colours.face != 0 && colours.text != 0;
   const std::uint8_t behind = seeThrough ? 0 : colours.ink;
-  Canvas sheet(Gap + columns * (cellWidth + Gap), Gap + rows * (cellHeight + Gap), colours.face);
+  // Both fit in 32 bits: each is at most MaxSheetSide.
+  Canvas sheet(static_cast<std::uint32_t>(sheetWidth), static_cast<std::uint32_t>(sheetHeight),
+               colours.face);
   Progress progress("export", "pictures", all.size());
   for (const std::uint16_t p : all) {
     progress.Step(p);

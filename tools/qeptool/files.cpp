@@ -120,12 +120,12 @@ void WriteFileText(const std::string& name, std::string_view text) {
 }
 
 SetInput::SetInput(std::string name) : name_(std::move(name)), path_(name_) {
-  bytes_ = ReadFileBytes(name_);
   if (!IsStandardStream(name_) && !IsStream(name_)) return;
+  bytes_ = ReadFileBytes(name_);
   temporaryFolder_ = MakePrivateFolder();
   path_ = temporaryFolder_ + "/set.qep";
   try {
-    WriteFileBytes(path_, bytes_);
+    WriteFileBytes(path_, *bytes_);
   } catch (...) {
     std::error_code error;
     fs::remove_all(temporaryFolder_, error);
@@ -137,6 +137,11 @@ SetInput::~SetInput() {
   if (temporaryFolder_.empty()) return;
   std::error_code error;
   fs::remove_all(temporaryFolder_, error);
+}
+
+std::span<const std::uint8_t> SetInput::bytes() const {
+  if (!bytes_) bytes_ = ReadFileBytes(name_);
+  return *bytes_;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and writes through the program's file services.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,7 +32,8 @@ void WriteFileBytes(const std::string& name, std::span<const std::uint8_t> bytes
 void WriteFileText(const std::string& name, std::string_view text);
 
 // A set to read, whatever it arrives through. The editor's loader opens files by name and reads
-// them twice, so a stream is kept in a private temporary file while this lives.
+// them twice, so a stream is kept in a private temporary file while this lives. A regular file is
+// read only by the loader, and here only when its bytes are asked for.
 class SetInput {
 public:
   explicit SetInput(std::string name);
@@ -41,13 +43,13 @@ public:
 
   const std::string& name() const { return name_; }  // as the user gave it, for messages
   const std::string& path() const { return path_; }  // what the loader opens
-  std::span<const std::uint8_t> bytes() const { return bytes_; }
+  std::span<const std::uint8_t> bytes() const;
 
 private:
   std::string name_;
   std::string path_;
   std::string temporaryFolder_;  // empty for a regular file
-  std::vector<std::uint8_t> bytes_;
+  mutable std::optional<std::vector<std::uint8_t>> bytes_;
 };
 
 // Files that an export writes together: each is written beside its target, and none takes its

@@ -39,7 +39,7 @@ protected:
   // A set of empty pictures, so only the fields change from pass to pass.
   static void LoadEmptyPictures(std::uint16_t count) {
     PictureCount = count;
-    PictureTable.assign(count, Picture{PixelBlock(16, 0), 0, 0});
+    PictureTable.assign(count, Picture{});
     FrameTable.assign(count, FrameInfo{});
     for (std::uint32_t p = 0; p < count; ++p) {
       const auto position = static_cast<std::uint8_t>(p);

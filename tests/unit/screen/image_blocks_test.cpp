@@ -171,9 +171,12 @@ protected:
     return buffer;
   }
 
-  // Runs `draw` over the display, which starts as a pattern, against the reference.
+  // Runs `draw` over the display, which starts as a pattern, against the reference. With
+  // shortBlocks, draw gets only a random first part of the buffer, and the reference the whole
+  // buffer with the rest 0.
   template <typename Draw>
-  void Check(int maxSide, std::function<bool(std::uint8_t)> skip, Draw draw) {
+  void Check(int maxSide, std::function<bool(std::uint8_t)> skip, Draw draw,
+             bool shortBlocks = false) {
     std::uniform_int_distribution<int> side(0, maxSide), x(-300, 340), y(-280, 220);
     for (int i = 0; i < 400; ++i) {
       // Sides and positions all fit in 16 bits.
@@ -181,12 +184,17 @@ protected:
       const auto height = static_cast<std::int16_t>(std::min(side(random), 260));
       const auto left = static_cast<std::int16_t>(x(random));
       const auto top = static_cast<std::int16_t>(y(random));
-      const std::vector<std::uint8_t> buffer = RandomBuffer(width, height);
+      std::vector<std::uint8_t> buffer = RandomBuffer(width, height);
+      const auto stored = shortBlocks ? std::uniform_int_distribution<std::size_t>(
+                                            0, buffer.size())(random)
+                                      : buffer.size();
+      std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(stored), buffer.end(), 0);
       TestSurface expected;
       for (int p = 0; p < SurfaceBytes; ++p)
         expected.bytes[std::size_t(p)] = PatternByte(p / 320, p % 320);
       std::copy(expected.bytes.begin(), expected.bytes.end(), VideoMemory().begin());
       ReferenceBlit(left, top, width, height, buffer, skip, expected);
+      buffer.resize(stored);
       draw(left, top, width, height, buffer);
       ASSERT_TRUE(std::equal(expected.bytes.begin(), expected.bytes.end(), VideoMemory().begin()))
           << width << " x " << height << " at (" << left << ", " << top << ")";
@@ -216,6 +224,18 @@ TEST_F(RandomBlitTest, DrawPixelBlockMatchesPerPixelCopy) {
       [](auto x, auto y, auto w, auto h, const auto& b) {
         DrawPixelBlock(x, y, PixelBlock(w, h, b));
       });
+}
+
+// A record whose pixel count wrapped holds fewer pixels than its dimension bytes describe; the
+// block, which holds only those, draws as if the rest were stored as 0. The block is exactly as
+// long as its bytes, so a read beyond them shows under the address sanitizer.
+TEST_F(RandomBlitTest, DrawPixelBlockDrawsMissingPixelsAsTransparent) {
+  Check(
+      255, [](std::uint8_t v) { return v == 0; },
+      [](auto x, auto y, auto w, auto h, const auto& b) {
+        DrawPixelBlock(x, y, PixelBlock(w, h, b));
+      },
+      true);
 }
 
 using ImageBlocksTest = CleanMachineTest;
