@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "palette_formats.h"
 #include "screen/palette.h"
 
 struct ExportColours {
@@ -24,7 +25,17 @@ ExportColours MatchExportColours(const Palette& palette);
 // Pictures wider or taller than 255 cannot be shown as they are stored; refuses them by position.
 void RequireDrawable(const std::vector<std::uint16_t>& positions);
 
-void ExportChainGif(std::uint16_t from, const ExportColours& colours, const std::string& output);
+enum class ChainFormat { Gif, Apng };
+
+struct ChainExport {
+  ChainFormat format = ChainFormat::Gif;
+  ColourZero zero = ColourZero::Opaque;  // Opaque: the stage's background behind colour 0
+  bool exact = false;  // GIF: keep frames that players would stretch instead of merging them
+};
+
+// The chain played from a picture as an animation that loops forever.
+void ExportChain(std::uint16_t from, const ExportColours& colours, const ChainExport& how,
+                 const std::string& output);
 // Every picture as stored, with a manifest from which build gives back `setBytes` (the file the
 // tables were loaded from) byte for byte.
 void ExportPictures(const ExportColours& colours, const std::string& folder,

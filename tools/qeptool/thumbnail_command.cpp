@@ -64,7 +64,7 @@ int RunThumbnail(std::span<const std::string> words) {
   WriteFileBytes(arguments.positional[1],
                  EncodeIndexedPng(size.width, size.height,
                                   ResamplePixels(pixels, picture.width, picture.height, size),
-                                  WidenPalette(palette), true));
+                                  WidenPalette(palette), ColourZero::Transparent));
   return ExitOk;
 }
 
