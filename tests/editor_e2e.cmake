@@ -2,12 +2,11 @@
 # scripts.
 if(TARGET qepedit-headless)
   find_package(PNG REQUIRED)
-  file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/e2e/*.cpp)
-  add_executable(qep_editor_tests ${e2e_sources} ${CMAKE_CURRENT_LIST_DIR}/support/temp_folder.cpp
-                                  ${CMAKE_CURRENT_LIST_DIR}/support/qep_bytes.cpp)
+  add_executable(qep_editor_tests e2e/editor_test.cpp e2e/headless_run.cpp)
   target_include_directories(qep_editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
                                                       ${CMAKE_CURRENT_LIST_DIR}/e2e)
-  target_link_libraries(qep_editor_tests PRIVATE qep_program PNG::PNG GTest::gtest_main)
+  target_link_libraries(qep_editor_tests PRIVATE qep_program qep_test_support PNG::PNG
+                        GTest::gtest_main)
   target_compile_definitions(qep_editor_tests PRIVATE
     QEP_HEADLESS="$<TARGET_FILE:qepedit-headless>"
     QEP_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/e2e/golden")

@@ -5,16 +5,17 @@ if(NOT QEP_FUZZ OR NOT TARGET qep_program)
   return()
 endif()
 
-add_library(qep_fuzz_support STATIC fuzz/fuzz_support.cpp support/temp_folder.cpp)
+add_library(qep_fuzz_support STATIC fuzz/fuzz_support.cpp)
 target_include_directories(qep_fuzz_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(qep_fuzz_support PUBLIC qep_program qep_platform)
+target_link_libraries(qep_fuzz_support PUBLIC qep_program qep_platform qep_host_headless
+                      qep_test_support)
 
 # All of them, for a build of the fuzz targets alone (cmake --build DIR --target qep_fuzz_targets).
 add_custom_target(qep_fuzz_targets)
-file(GLOB fuzz_sources CONFIGURE_DEPENDS fuzz/*_fuzz.cpp)
-foreach(source IN LISTS fuzz_sources)
-  get_filename_component(name ${source} NAME_WE)
-  add_executable(${name} ${source})
+set(fuzz_targets font_fuzz mouse_script_fuzz palette_fuzz picture_set_fuzz pointer_fuzz
+    qeptool_manifest_fuzz qeptool_palette_fuzz qeptool_png_fuzz qeptool_set_scan_fuzz)
+foreach(name IN LISTS fuzz_targets)
+  add_executable(${name} fuzz/${name}.cpp)
   target_link_libraries(${name} PRIVATE qep_fuzz_support)
   if(name MATCHES "^qeptool_")
     target_link_libraries(${name} PRIVATE qeptool_core)

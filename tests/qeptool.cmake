@@ -3,14 +3,20 @@ if(TARGET qep_unit_tests)
   target_link_libraries(qep_unit_tests PRIVATE qeptool_core)
 endif()
 
-file(GLOB qeptool_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/qeptool/*.cpp)
-add_executable(qeptool_process_tests ${qeptool_test_sources}
-               ${CMAKE_CURRENT_LIST_DIR}/support/qep_bytes.cpp
-               ${CMAKE_CURRENT_LIST_DIR}/support/temp_folder.cpp)
+add_executable(qeptool_process_tests
+  qeptool/build_test.cpp
+  qeptool/check_test.cpp
+  qeptool/export_gif_test.cpp
+  qeptool/info_test.cpp
+  qeptool/round_trip_test.cpp
+  qeptool/set_test.cpp
+  qeptool/tool_run.cpp
+  qeptool/usage_test.cpp)
 target_include_directories(qeptool_process_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 find_package(GIF REQUIRED)
 find_package(PNG REQUIRED)
-target_link_libraries(qeptool_process_tests PRIVATE GTest::gtest_main PNG::PNG GIF::GIF)
+target_link_libraries(qeptool_process_tests PRIVATE qep_test_support GTest::gtest_main PNG::PNG
+                      GIF::GIF)
 target_compile_definitions(qeptool_process_tests PRIVATE QEPTOOL_PATH="$<TARGET_FILE:qeptool>"
                            QEPTOOL_VERSION="${PROJECT_VERSION}"
                            QEP_SAMPLE_SET="${PROJECT_SOURCE_DIR}/examples/sample.qep")

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/start_up.h"
 #include "pictures/picture_set.h"
 
 namespace {
@@ -88,8 +87,7 @@ int main(int argc, char** argv) {
   const double readMs = MedianMs(rounds, [&] { ok = PlainRead(setName, buffer) && ok; });
   const double loadMs = MedianMs(rounds, [] {
     ResetPictureSet();
-    PictureCount = ReadPictureCount();
-    LoadPictureSet();
+    ReadPictureSet();
   });
   const double writeMs = MedianMs(rounds, [&] { ok = PlainWriteAndFlush(plainName, bytes) && ok; });
   const double saveMs = MedianMs(rounds, [] { SavePictureSet(); });

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/retrace_clock.h"
-#include "platform/sdl/display_pixels.h"
-#include "platform/sdl/picture_scaler.h"
-#include "platform/sdl/sdl_window.h"
+#include "hosts/sdl/display_pixels.h"
+#include "hosts/sdl/picture_scaler.h"
+#include "hosts/sdl/sdl_window.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "pictures/picture_set.h"
 #include "pictures/sequencer.h"
 #include "platform/dos_files.h"
-#include "platform/host.h"
+#include "platform/desktop.h"
 #include "platform/ports.h"
 #include "pointing/mouse.h"
 #include "pointing/pointer.h"
@@ -17,7 +17,7 @@
 #include "screen/image_blocks.h"
 #include "screen/palette.h"
 #include "screen/primitives.h"
-#include "widgets/gui_colors.h"
+#include "widgets/bevels.h"
 
 Window EditorWindow;
 std::uint8_t QuitButton, PreviousButton, NextButton, SaveButton, SpeedDownButton, SpeedUpButton,
@@ -110,6 +110,7 @@ void DrawTitle() {
   title.resize(std::min(title.size(), MaxTextLength));
   GuiFont.DrawText(TitleText.x, TitleText.y, title, GuiColors[GuiTitleText],
                    GuiColors[GuiTitleBar]);
+  ShowTitleOnDesktop(title);
 }
 
 void SetUpEditor() {
@@ -184,7 +185,7 @@ void RunEditor() {
     ClickedControl = static_cast<std::uint8_t>(WindowPoll(EditorWindow));
     RunClickedCommand();
     // A close request from the desktop ends the run as QUIT does, after the pass.
-    if (ClickedControl == QuitButton || Host().QuitRequested()) break;
+    if (ClickedControl == QuitButton || DesktopAskedToQuit()) break;
   }
   TakeEditorDown();
 }

@@ -12,7 +12,6 @@
 #include "pointing/mouse.h"
 #include "screen/palette.h"
 
-std::string PictureSetName;
 std::string PaletteName;
 std::uint16_t ParameterCount = 0;
 
@@ -76,12 +75,11 @@ void RunProgram() {
     Halt(0);
   }
 
-  PictureCount = ReadPictureCount();
+  ReadPictureSet();
   if (PictureCount == 0) {
     ConsoleWriteLine("No pictures found.", ConsoleStream::Error);
     Halt(1);
   }
-  LoadPictureSet();
 
   RunEditor();
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-extern std::string PictureSetName;
 extern std::string PaletteName;
 extern std::uint16_t ParameterCount;
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
-#include "driver/start_up.h"
 #include "pictures/set_file_format.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/runtime_error.h"
 
+std::string PictureSetName;
 std::uint16_t PictureCount = 0;
 std::array<std::uint8_t, 4> HeaderExtra{};
 std::vector<Picture> PictureTable;
@@ -88,6 +88,11 @@ void LoadPictureSet() {
              std::span(picture.block).subspan(2, QepPixelCount(picture.width, picture.height)));
   }
   FileClose(file);
+}
+
+void ReadPictureSet() {
+  PictureCount = ReadPictureCount();
+  if (PictureCount != 0) LoadPictureSet();
 }
 
 void SavePictureSet() {

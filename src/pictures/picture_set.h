@@ -2,6 +2,7 @@
 // The QEP picture-set file and the in-memory picture and frame-attribute tables.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // One picture's heap block: width mod 256, height mod 256, then the pixels in file order.
@@ -25,15 +26,18 @@ struct FrameInfo {
   friend bool operator==(const FrameInfo&, const FrameInfo&) = default;
 };
 
+extern std::string PictureSetName;  // the set's file, as the command line named it
 extern std::uint16_t PictureCount;
 extern std::array<std::uint8_t, 4> HeaderExtra;
 // Indexed by the picture's position in the file; they hold PictureCount entries.
 extern std::vector<Picture> PictureTable;
 extern std::vector<FrameInfo> FrameTable;
 
-// All three work on the file named PictureSetName.
+// All of these work on the file named PictureSetName.
 std::uint16_t ReadPictureCount();
 void LoadPictureSet();
+// The count, then every picture when there is any.
+void ReadPictureSet();
 void SavePictureSet();
 
 void ResetPictureSet();  // back to the program-start state (tests)

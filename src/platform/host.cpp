@@ -1,6 +1,7 @@
 #include "host.h"
 
-#include "headless_machine.h"
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -9,9 +10,11 @@ HostMachine* installedHost = nullptr;
 }  // namespace
 
 HostMachine& Host() {
-  if (installedHost != nullptr) return *installedHost;
-  static HeadlessMachine builtIn;
-  return builtIn;
+  if (installedHost == nullptr) {
+    std::fputs("qepedit: no host machine is installed\n", stderr);
+    std::abort();
+  }
+  return *installedHost;
 }
 
 void SetHost(HostMachine* host) { installedHost = host; }

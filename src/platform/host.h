@@ -1,11 +1,10 @@
 #pragma once
-// The machine under the platform services: an SDL window (the product) or the headless machine
-// (tests and automation). Exactly one is active.
+// The interface a host implements: the machine under the platform's services (the window, the
+// headless machine, the web page). Exactly one is installed, by the executable's StartHost.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include "interrupts.h"
 
 class HostMachine {
 public:
@@ -21,16 +20,23 @@ public:
   virtual void RetraceStarted() = 0;
   // A retrace wait begins (the program has finished drawing its pass).
   virtual void RetraceWaitBegins() {}
-  // Interrupt 0x33.
-  virtual void MouseDriver(Registers& registers) = 0;
+  // Whether a mouse driver is resident at all.
+  virtual bool MouseInstalled() { return true; }
+  // The program asks the mouse driver for the pointer's state: the host reports to the driver
+  // what the pointer has done since the last time (mouse_driver.h).
+  virtual void MouseQueried() = 0;
   // The run-time library's delay.
   virtual void Delay(std::uint16_t milliseconds) = 0;
   // The desktop asked the program to end (window closed, SIGINT, SIGTERM).
   virtual bool QuitRequested() { return false; }
+  // The editor's title bar now reads this (the set's name, "*" at its end while unsaved).
+  virtual void TitleChanged(std::string_view /*title*/) {}
 };
 
+// The installed host. Using the machine before a host is installed is a programming error: it
+// ends the process at once with a message that says so.
 HostMachine& Host();
-void SetHost(HostMachine* host);  // nullptr: back to the built-in headless machine
+void SetHost(HostMachine* host);
 
 // Each executable links one implementation: it takes the host's own options from the command
 // line, installs its host, and returns the program's parameters.

@@ -1,11 +1,28 @@
-#include "platform/interrupts.h"
+#include "interrupts.h"
 
-#include "platform/host.h"
+#include <array>
 
-// Only the mouse driver is installed; a call to any other vector returns its registers as they
-// were.
-void Intr(std::uint8_t vector, Registers& registers) {
-  if (vector == MouseInterrupt) Host().MouseDriver(registers);
+#include "mouse_driver.h"
+
+namespace {
+
+std::array<InterruptHandler, 256> DefaultVectors() {
+  std::array<InterruptHandler, 256> vectors{};
+  vectors[MouseInterrupt] = MouseDriverInterrupt;
+  return vectors;
 }
 
-void Delay(std::uint16_t milliseconds) { Host().Delay(milliseconds); }
+std::array<InterruptHandler, 256> vectors = DefaultVectors();
+
+}  // namespace
+
+// A call to an empty vector returns its registers as they were.
+void Intr(std::uint8_t vector, Registers& registers) {
+  if (vectors[vector] != nullptr) vectors[vector](registers);
+}
+
+void SetInterruptVector(std::uint8_t vector, InterruptHandler handler) {
+  vectors[vector] = handler;
+}
+
+void ResetInterruptVectors() { vectors = DefaultVectors(); }

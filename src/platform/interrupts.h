@@ -1,6 +1,7 @@
 #pragma once
-// The software-interrupt service: a record of register values in and out. Only the mouse driver's
-// interrupt 0x33 is served; the BIOS video service has its own call (video.h).
+// The software-interrupt service: a record of register values in and out, dispatched through the
+// interrupt vector table. Only vector 0x33 holds a handler, the mouse driver; the BIOS video
+// service has its own call (video.h).
 #include <cstdint>
 
 struct Registers {
@@ -11,5 +12,8 @@ inline constexpr std::uint8_t MouseInterrupt = 0x33;
 
 void Intr(std::uint8_t vector, Registers& registers);
 
-// A busy delay of N milliseconds, as the run-time library's calibrated loop gives it.
-void Delay(std::uint16_t milliseconds);
+// Puts a handler at a vector, as a resident program hooks one (tests stand in for the mouse
+// driver this way); nullptr leaves the vector empty.
+using InterruptHandler = void (*)(Registers& registers);
+void SetInterruptVector(std::uint8_t vector, InterruptHandler handler);
+void ResetInterruptVectors();  // the mouse driver back at 0x33 and nothing elsewhere

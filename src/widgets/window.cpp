@@ -4,11 +4,11 @@
 #include <string>
 
 #include "font/bitmap_font.h"
-#include "platform/interrupts.h"
+#include "platform/timer.h"
 #include "pointing/mouse.h"
 #include "screen/image_blocks.h"
 #include "screen/primitives.h"
-#include "widgets/gui_colors.h"
+#include "widgets/bevels.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "headless_run.h"
 #include "support/qep_bytes.h"
 #include "support/temp_folder.h"
-#include "widgets/gui_colors.h"
+#include "widgets/bevels.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
+#include "platform/interrupts.h"
+#include "support/scoped_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -27,11 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   HeadlessMachine machine(HeadlessMachine::Mouse::Scripted, events);
+  const ScopedHost installed(machine);
   Registers reset{};
-  machine.MouseDriver(reset);
+  Intr(MouseInterrupt, reset);
   for (std::size_t i = 0; i <= events.size() && i < 4096; ++i) {
     Registers poll{.ax = 3};
-    machine.MouseDriver(poll);
+    Intr(MouseInterrupt, poll);
     if (poll.cx / 2 > 319 || poll.dx > 199 || poll.bx > 1) Fault("the driver answered off the screen");
   }
   return 0;

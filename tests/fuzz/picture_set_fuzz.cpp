@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/start_up.h"
 #include "fuzz/fuzz_support.h"
 #include "pictures/picture_set.h"
 #include "pictures/sequencer.h"
@@ -69,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ResetVideo();
   PictureSetName = FuzzFile(input, "set.qep");
   const auto loadExit = RunToExit([] {
-    PictureCount = ReadPictureCount();
-    if (PictureCount != 0) LoadPictureSet();
+    ReadPictureSet();
   });
   if (loadExit) {
     // A wrong magic halts with status 1; a file that ends early is a read error.

@@ -1,4 +1,4 @@
-#include "platform/sdl/display_pixels.h"
+#include "hosts/sdl/display_pixels.h"
 
 #include <gtest/gtest.h>
 

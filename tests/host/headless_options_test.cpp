@@ -1,4 +1,4 @@
-#include "platform/headless/headless_options.h"
+#include "hosts/headless/headless_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/headless/headless_run.h"
+#include "hosts/headless/headless_run.h"
 
 #include <gtest/gtest.h>
 
@@ -6,19 +6,21 @@
 #include <fstream>
 #include <string>
 
+#include "platform/interrupts.h"
 #include "support/program_exit.h"
+#include "support/scoped_host.h"
 
 namespace {
 
 using Kind = MouseScriptEvent::Kind;
 
-// Calls function 3 until the left button reads up or the run ends; returns the exit status, or
-// -1 when the button came up.
-int PollUntilRelease(HeadlessRun& run) {
+// Calls function 3 of the installed run until the left button reads up or the run ends; returns
+// the exit status, or -1 when the button came up.
+int PollUntilRelease() {
   try {
     for (;;) {
       Registers registers{3, 0, 0, 0};
-      run.MouseDriver(registers);
+      Intr(MouseInterrupt, registers);
       if ((registers.bx & 1) == 0) return -1;
     }
   } catch (const ProgramExit& exit) {
@@ -29,14 +31,15 @@ int PollUntilRelease(HeadlessRun& run) {
 TEST(HeadlessRun, ScriptEndingWithTheButtonHeldEndsTheRunAfterTheBound) {
   CatchProgramExit catchExit;
   HeadlessRun run(HeadlessMachine::Mouse::Scripted, {{2000, Kind::Down}}, {}, 100000);
+  const ScopedHost installed(run);
   // Let the press arrive first.
   Registers first{3, 0, 0, 0};
   while ((first.bx & 1) == 0) {
     first = {3, 0, 0, 0};
-    run.MouseDriver(first);
+    Intr(MouseInterrupt, first);
   }
   testing::internal::CaptureStderr();
-  EXPECT_EQ(PollUntilRelease(run), PassLimitStatus);
+  EXPECT_EQ(PollUntilRelease(), PassLimitStatus);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "qepedit-headless: the script ends with the button held\n");
   EXPECT_GT(run.Now_us(), 2'000'000 + HeldButtonLimit_us);
@@ -48,7 +51,8 @@ TEST(HeadlessRun, LongHoldThatEndsInTheScriptIsWaitedFor) {
   const std::int64_t release_ms = HeldButtonLimit_us / 1000 + 30'000;
   HeadlessRun run(HeadlessMachine::Mouse::Scripted,
                   {{0, Kind::Down}, {release_ms, Kind::Up}}, {}, 100000);
-  EXPECT_EQ(PollUntilRelease(run), -1);
+  const ScopedHost installed(run);
+  EXPECT_EQ(PollUntilRelease(), -1);
   EXPECT_GE(run.Now_us(), release_ms * 1000);
 }
 

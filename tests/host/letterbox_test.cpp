@@ -1,4 +1,4 @@
-#include "platform/sdl/letterbox.h"
+#include "hosts/sdl/letterbox.h"
 
 #include <gtest/gtest.h>
 

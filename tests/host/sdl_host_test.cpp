@@ -1,12 +1,14 @@
 // The window host's mouse driver and its waits, on SDL's dummy video driver (no display needed),
 // fed with synthetic events.
-#include "platform/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_host.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "platform/interrupts.h"
 #include "platform/retrace_clock.h"
+#include "support/scoped_host.h"
 
 namespace {
 
@@ -27,34 +29,33 @@ protected:
     }
     SDL_PushEvent(&event);
   }
-  Registers Status() {
+  static Registers Status() {
     Registers registers{3, 0, 0, 0};
-    host_.MouseDriver(registers);
+    Intr(MouseInterrupt, registers);
     return registers;
   }
 
   SdlHost host_;
+  const ScopedHost installed_{host_};
 };
 
-TEST_F(SdlHostTest, ResetFindsAThreeButtonDriver) {
-  Registers registers{0, 0, 0, 0};
-  host_.MouseDriver(registers);
-  EXPECT_EQ(registers.ax, 0xFFFF);
-  EXPECT_EQ(registers.bx, 3);
-}
-
-TEST_F(SdlHostTest, ClickBetweenTwoPollsIsReportedOnceWhereItWasMade) {
+TEST_F(SdlHostTest, ClickBetweenTwoPollsIsReportedOnceWhereItWasPressed) {
   // The dummy desktop is 1024 x 768, so the window is 640 x 480.
   const Registers before = Status();
   EXPECT_EQ(before.bx, 0);
   EXPECT_EQ(before.cx, 320);  // the middle until the pointer moves
   EXPECT_EQ(before.dx, 100);
+  // Pressed on one spot and let go on another, both before the program asks.
   Push(SDL_MOUSEBUTTONDOWN, 572, 156);
-  Push(SDL_MOUSEBUTTONUP, 572, 156);
+  Push(SDL_MOUSEBUTTONUP, 100, 240);
   const Registers click = Status();
   EXPECT_EQ(click.bx, 1);
   EXPECT_EQ(click.cx, 572);
   EXPECT_EQ(click.dx, 65);
+  const Registers release = Status();
+  EXPECT_EQ(release.bx, 0);
+  EXPECT_EQ(release.cx, 100);
+  EXPECT_EQ(release.dx, 100);
   EXPECT_EQ(Status().bx, 0);
 }
 

@@ -55,8 +55,7 @@ protected:
   // The set in memory is the old file with every speed changed, as the editor leaves it.
   void LoadTheOldSetAndEditIt() {
     WriteBytes(PictureSetName, oldBytes);
-    PictureCount = ReadPictureCount();
-    LoadPictureSet();
+    ReadPictureSet();
     for (FrameInfo& frame : FrameTable) frame.Speed = 7;
   }
 

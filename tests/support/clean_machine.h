@@ -1,10 +1,12 @@
 #pragma once
 // A fixture that gives each test a clean emulated machine: display memory all 0 in text mode, a
-// black DAC with no port log, the retrace clock at rest, and a fresh headless host at time 0.
+// black DAC with no port log, the retrace clock at rest, the mouse driver as at power-on, and a
+// fresh headless host at time 0.
 #include <gtest/gtest.h>
 
-#include "platform/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "platform/host.h"
+#include "platform/mouse_driver.h"
 #include "platform/ports.h"
 #include "platform/retrace_clock.h"
 #include "platform/video.h"
@@ -15,6 +17,7 @@ protected:
     ResetVideo();
     ResetPorts();
     ResetRetraceClock();
+    ResetMouseDriver();
     SetHost(&machine);
   }
   void TearDown() override { SetHost(nullptr); }

@@ -3,7 +3,6 @@
 
 #include "arguments.h"
 #include "commands.h"
-#include "driver/start_up.h"
 #include "files.h"
 #include "manifest.h"
 #include "pictures/picture_set.h"

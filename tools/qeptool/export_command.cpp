@@ -7,7 +7,7 @@
 #include "pictures/set_file_format.h"
 #include "set_loading.h"
 #include "tool_error.h"
-#include "widgets/gui_colors.h"
+#include "widgets/bevels.h"
 
 ExportColours MatchExportColours(const Palette& palette) {
   CurrentPalette = palette;

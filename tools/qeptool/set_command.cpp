@@ -3,7 +3,6 @@
 
 #include "arguments.h"
 #include "commands.h"
-#include "driver/start_up.h"
 #include "pictures/picture_set.h"
 #include "set_loading.h"
 #include "tool_error.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "commands.h"
-#include "driver/start_up.h"
 #include "files.h"
 #include "pictures/picture_set.h"
 #include "pictures/sequencer.h"
@@ -13,10 +12,7 @@ void LoadIntoTables(const std::string& name) {
   ResetPictureSet();
   ResetSequencer();
   PictureSetName = name;
-  WithProgramCode(name, FileUse::Read, [] {
-    PictureCount = ReadPictureCount();
-    LoadPictureSet();
-  });
+  WithProgramCode(name, FileUse::Read, ReadPictureSet);
 }
 
 SetScan LoadSet(const std::string& name) {

@@ -16,7 +16,7 @@
 #include "screen/palette.h"
 #include "screen/primitives.h"
 #include "support/clean_machine.h"
-#include "widgets/gui_colors.h"
+#include "widgets/bevels.h"
 
 namespace {
 

@@ -141,8 +141,7 @@ TEST_F(HostileFilesTest, PictureSets) {
       PictureSetCases(folder),
       [](const std::string& name) {
         PictureSetName = name;
-        PictureCount = ReadPictureCount();
-        LoadPictureSet();
+        ReadPictureSet();
       },
       [this](const HostileCase& c) {
         ASSERT_EQ(PictureTable.size(), PictureCount);
@@ -279,8 +278,7 @@ TEST_F(HostileFilesTest, SaveTargets) {
         QepFile one;
         one.records = {FullRecord(4, 4)};
         WriteBytes(PictureSetName = folder / "source.qep", QepBytes(one));
-        PictureCount = ReadPictureCount();
-        LoadPictureSet();
+        ReadPictureSet();
         PictureSetName = name;
         SavePictureSet();
       },

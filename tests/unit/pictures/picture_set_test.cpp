@@ -29,8 +29,7 @@ protected:
 
   // The start-up's use of the two operations.
   void ProbeAndLoad() {
-    PictureCount = ReadPictureCount();
-    LoadPictureSet();
+    ReadPictureSet();
   }
 
   TempFolder folder;

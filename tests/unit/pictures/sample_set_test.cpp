@@ -34,8 +34,7 @@ TEST(SampleSet, HoldsAnimationsOfDifferentSpeedsAndLengthsAndTheEdgeCases) {
   ResetPictureSet();
   ResetSequencer();
   PictureSetName = QEP_SAMPLE_SET;
-  PictureCount = ReadPictureCount();
-  LoadPictureSet();
+  ReadPictureSet();
 
   std::set<std::uint8_t> linkedTo;  // a link of 0 is the end of a chain, not a link to 0
   for (std::uint16_t p = 0; p < PictureCount; ++p) {

@@ -37,8 +37,7 @@ QepFile Set(int pictures, std::uint8_t seed) {
 
 SetInMemory Load(const std::string& name) {
   PictureSetName = name;
-  PictureCount = ReadPictureCount();
-  LoadPictureSet();
+  ReadPictureSet();
   return {PictureCount, PictureTable, FrameTable};
 }
 

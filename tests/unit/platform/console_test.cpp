@@ -66,7 +66,7 @@ public:
   std::int64_t Now_us() override { return 0; }
   void WaitUntil(std::int64_t) override {}
   void RetraceStarted() override {}
-  void MouseDriver(Registers&) override {}
+  void MouseQueried() override {}
   void Delay(std::uint16_t) override {}
   std::vector<std::uint8_t> modes;
 };
@@ -75,9 +75,10 @@ TEST(Console, StartUpLeavesOrPutsTheDisplayInTextMode) {
   const std::vector<std::pair<std::uint8_t, std::vector<std::uint8_t>>> cases = {
       {TextMode3, {}}, {GraphicsMode13h, {TextMode3}}};
   for (const auto& [startMode, expectedModeSets] : cases) {
-    BiosSetVideoMode(startMode);
     ModeSetRecorder recorder;
     SetHost(&recorder);
+    BiosSetVideoMode(startMode);
+    recorder.modes.clear();
     CrtInit();
     SetHost(nullptr);
     EXPECT_EQ(recorder.modes, expectedModeSets) << int(startMode);

@@ -69,7 +69,7 @@ public:
   }
   void RetraceStarted() override { events.push_back('S'); }
   void RetraceWaitBegins() override { events.push_back('B'); }
-  void MouseDriver(Registers&) override {}
+  void MouseQueried() override {}
   void Delay(std::uint16_t) override {}
 
   std::int64_t now_us = 0;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "support/recording_mouse_host.h"
+#include "support/recording_mouse_driver.h"
 
 namespace {
 
@@ -13,14 +13,14 @@ protected:
   MouseTest() { ResetMouseInterface(); }
   ~MouseTest() override { ResetMouseInterface(); }
 
-  RecordingMouseHost host;
+  RecordingMouseDriver driver;
 };
 
 TEST_F(MouseTest, ResetDetectsTheDriverAndItsButtons) {
-  host.answer.resetBx = 3;
+  driver.answer.resetBx = 3;
   EXPECT_EQ(MouseReset(), 3);
-  ASSERT_EQ(host.calls.size(), 1U);
-  EXPECT_EQ(host.calls[0].ax, 0);
+  ASSERT_EQ(driver.calls.size(), 1U);
+  EXPECT_EQ(driver.calls[0].ax, 0);
 }
 
 TEST_F(MouseTest, PollDecodesPositionAndButtons) {
@@ -39,7 +39,7 @@ TEST_F(MouseTest, PollDecodesPositionAndButtons) {
   MouseInit();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bx);
-    host.answer = {.bx = c.bx, .cx = c.cx, .dx = c.dx};
+    driver.answer = {.bx = c.bx, .cx = c.cx, .dx = c.dx};
     MousePoll();
     EXPECT_EQ(Mouse.x, c.x);
     EXPECT_EQ(Mouse.y, c.y);
@@ -49,28 +49,28 @@ TEST_F(MouseTest, PollDecodesPositionAndButtons) {
     EXPECT_EQ(Mouse.anyButton, c.anyButton);
     EXPECT_EQ(Mouse.buttons, c.buttons);
   }
-  EXPECT_EQ(host.calls.back().ax, 3);
+  EXPECT_EQ(driver.calls.back().ax, 3);
 }
 
 TEST_F(MouseTest, MovedComparesWithThePreviousPoll) {
   MouseInit();
-  host.answer = {.cx = 20, .dx = 5};
+  driver.answer = {.cx = 20, .dx = 5};
   MousePoll();
   EXPECT_TRUE(Mouse.moved);
-  host.answer.bx = 1;
+  driver.answer.bx = 1;
   MousePoll();
   EXPECT_FALSE(Mouse.moved);
   EXPECT_TRUE(Mouse.left);
-  host.answer.dx = 6;
+  driver.answer.dx = 6;
   MousePoll();
   EXPECT_TRUE(Mouse.moved);
 }
 
 TEST_F(MouseTest, LeftPressedAsksTheDriverAndLeavesTheStateAlone) {
   MouseInit();
-  host.answer = {.bx = 1, .cx = 100, .dx = 50};
+  driver.answer = {.bx = 1, .cx = 100, .dx = 50};
   EXPECT_TRUE(MouseLeftPressed());
-  host.answer.bx = 6;
+  driver.answer.bx = 6;
   EXPECT_FALSE(MouseLeftPressed());
   EXPECT_EQ(Mouse.x, 0);
   EXPECT_FALSE(Mouse.left);
@@ -80,17 +80,17 @@ TEST_F(MouseTest, HidingTheNeverShownPointerCallsNoDriver) {
   MouseInit();
   MouseHidePointer();
   MouseHidePointer();
-  EXPECT_EQ(host.calls.size(), 1U);  // the reset
+  EXPECT_EQ(driver.calls.size(), 1U);  // the reset
 }
 
 TEST_F(MouseTest, WithoutADriverOnlyTheResetIsIssued) {
-  host.answer = {.resetAx = 0, .resetBx = 0, .bx = 1, .cx = 200, .dx = 100};
+  driver.answer = {.resetAx = 0, .resetBx = 0, .bx = 1, .cx = 200, .dx = 100};
   EXPECT_EQ(MouseReset(), 0);
   MousePoll();
   MousePoll();
   EXPECT_FALSE(MouseLeftPressed());
   MouseHidePointer();
-  EXPECT_EQ(host.calls.size(), 1U);
+  EXPECT_EQ(driver.calls.size(), 1U);
   EXPECT_EQ(Mouse.x, 0);
   EXPECT_EQ(Mouse.y, 0);
   EXPECT_FALSE(Mouse.anyButton);
@@ -112,7 +112,7 @@ TEST_F(MouseTest, InRectIsInclusiveAndSigned) {
   Mouse.y = 0;
   EXPECT_TRUE(MouseInRect(-10, -1, -5, 1));
   EXPECT_FALSE(MouseInRect(0, -1, -10, 1));  // x1 > x2
-  EXPECT_TRUE(host.calls.empty());
+  EXPECT_TRUE(driver.calls.empty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// A clean machine for widget tests: a host whose mouse driver the test steers, a display filled
+// A clean machine for widget tests: a host and a mouse driver that the test steers, a display filled
 // with a known pattern, distinct interface colours and a small font made in memory.
 #include <gtest/gtest.h>
 
@@ -10,10 +10,11 @@
 
 #include "font/bitmap_font.h"
 #include "platform/host.h"
+#include "platform/interrupts.h"
 #include "platform/video.h"
 #include "pointing/mouse.h"
 #include "screen/display.h"
-#include "widgets/gui_colors.h"
+#include "widgets/bevels.h"
 
 class SteeredHost final : public HostMachine {
 public:
@@ -26,26 +27,43 @@ public:
   std::vector<std::uint16_t> delays_ms;
   std::vector<DisplayMemory> displayDuringDelay;
 
+  SteeredHost() {
+    steered = this;
+    SetInterruptVector(MouseInterrupt, AnswerDriverCall);
+  }
+  ~SteeredHost() override {
+    ResetInterruptVectors();
+    steered = nullptr;
+  }
+  SteeredHost(const SteeredHost&) = delete;
+  SteeredHost& operator=(const SteeredHost&) = delete;
+
   void VideoModeChanged(std::uint8_t) override {}
   std::int64_t Now_us() override { return clock_us; }
   void WaitUntil(std::int64_t time_us) override { clock_us = std::max(clock_us, time_us); }
   void RetraceStarted() override {}
-  void MouseDriver(Registers& registers) override {
-    if (registers.ax == 0) {
-      registers.ax = 0xFFFF;
-      registers.bx = 3;
-    } else if (registers.ax == 3) {
-      if (releaseAfterPolls >= 0 && polls++ >= releaseAfterPolls) buttons = 0;
-      registers.bx = buttons;
-      registers.cx = static_cast<std::uint16_t>(x * 2);
-      registers.dx = static_cast<std::uint16_t>(y);
-    }
-  }
+  void MouseQueried() override {}
   void Delay(std::uint16_t milliseconds) override {
     delays_ms.push_back(milliseconds);
     displayDuringDelay.push_back(VideoMemory());
     clock_us += milliseconds * 1000;
   }
+
+private:
+  // The driver at interrupt 0x33 answers what the test has set.
+  static void AnswerDriverCall(Registers& registers) {
+    SteeredHost& self = *steered;
+    if (registers.ax == 0) {
+      registers.ax = 0xFFFF;
+      registers.bx = 3;
+    } else if (registers.ax == 3) {
+      if (self.releaseAfterPolls >= 0 && self.polls++ >= self.releaseAfterPolls) self.buttons = 0;
+      registers.bx = self.buttons;
+      registers.cx = static_cast<std::uint16_t>(self.x * 2);
+      registers.dx = static_cast<std::uint16_t>(self.y);
+    }
+  }
+  static inline SteeredHost* steered = nullptr;
 };
 
 // Colours that no other colour of a test uses, so a pixel tells which slot drew it.

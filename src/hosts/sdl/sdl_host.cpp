@@ -51,14 +51,14 @@ void SdlHost::WaitUntil(std::int64_t time_us) {
 }
 
 void SdlHost::RetraceStarted() {
-  waitingForRelease_ = false;
+  queriedSinceWait_ = false;
   PumpEvents();
   PresentDisplay();
 }
 
 void SdlHost::Delay(std::uint16_t milliseconds) {
   SleepPresenting(clock_.Now_us() + std::int64_t(milliseconds) * 1000);
-  waitingForRelease_ = false;
+  queriedSinceWait_ = false;
 }
 
 bool SdlHost::QuitRequested() { return closeRequested_ || QuitSignalled(); }

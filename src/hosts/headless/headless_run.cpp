@@ -4,12 +4,11 @@
 #include <string>
 #include <utility>
 
+#include "display_shot.h"
+#include "platform/mouse_driver.h"
 #include "platform/runtime_error.h"
 
 namespace {
-
-constexpr std::uint16_t LeftButtonBit = 1;
-constexpr std::uint16_t StatusFunction = 3;
 
 [[noreturn]] void EndRun(const std::string& message, int status) {
   std::fprintf(stderr, "qepedit-headless: %s\n", message.c_str());
@@ -26,11 +25,9 @@ HeadlessRun::HeadlessRun(HeadlessMachine::Mouse mouse, std::vector<MouseScriptEv
   machine_.onPassDrawn = [this](std::uint32_t pass) { PassDrawn(pass); };
 }
 
-void HeadlessRun::MouseDriver(Registers& registers) {
-  const bool statusCall = registers.ax == StatusFunction;
-  machine_.MouseDriver(registers);
-  if (statusCall && (registers.bx & LeftButtonBit) != 0 &&
-      machine_.Now_us() > lastEvent_us_ + HeldButtonLimit_us)
+void HeadlessRun::MouseQueried() {
+  machine_.MouseQueried();
+  if (DriverReportedButtonHeld() && machine_.Now_us() > lastEvent_us_ + HeldButtonLimit_us)
     EndRun("the script ends with the button held", PassLimitStatus);
 }
 

@@ -1,4 +1,4 @@
-#include "widgets/gui_colors.h"
+#include "widgets/bevels.h"
 
 #include <gtest/gtest.h>
 

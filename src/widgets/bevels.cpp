@@ -1,4 +1,4 @@
-#include "widgets/gui_colors.h"
+#include "widgets/bevels.h"
 
 #include "screen/palette.h"
 #include "screen/primitives.h"

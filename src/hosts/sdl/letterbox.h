@@ -3,6 +3,8 @@
 // (each pixel 1.2 times as tall as wide), centred with black bars. Pure arithmetic, no SDL.
 #include <cstdint>
 
+#include "platform/mouse_driver.h"
+
 struct PixelSize {
   int width = 0, height = 0;
   friend bool operator==(const PixelSize&, const PixelSize&) = default;
@@ -27,13 +29,6 @@ PixelRect PictureRect(PixelSize drawable);
 // smallest that reach the picture rectangle in each direction, so that the smooth second step
 // only shrinks.
 PixelSize UpscaleFactors(PixelRect picture);
-
-// What the mouse driver reports for a pointer position.
-struct DriverPosition {
-  std::uint16_t cx = 0;  // 0..639: the driver's horizontal resolution is twice the picture's
-  std::uint16_t dx = 0;  // 0..199
-  friend bool operator==(const DriverPosition&, const DriverPosition&) = default;
-};
 
 // Maps a pointer position in window coordinates into the picture, clamping positions on the
 // bars or outside the window to the picture's edges. The drawable may hold more pixels than the

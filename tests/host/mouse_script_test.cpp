@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 #include "platform/interrupts.h"
-#include "support/recording_mouse_host.h"
+#include "platform/video.h"
+#include "support/scoped_host.h"
 
 namespace {
 
@@ -50,57 +51,49 @@ TEST(MouseScript, NamesTheLineOfAMalformedEvent) {
   }
 }
 
-Registers Call(HeadlessMachine& machine, std::uint16_t function) {
+Registers Call(std::uint16_t function) {
   Registers registers{.ax = function, .bx = 0x1111, .cx = 0x2222, .dx = 0x3333};
-  machine.MouseDriver(registers);
+  Intr(MouseInterrupt, registers);
   return registers;
 }
 
-TEST(HeadlessMouse, ScriptedDriverReportsTheStateAtEachQueryAndTakesAMillisecond) {
+TEST(HeadlessMouse, ScriptedDriverReportsEachChangeWhereItHappenedAndTakesAMillisecond) {
   HeadlessMachine machine(HeadlessMachine::Mouse::Scripted,
                           ParseMouseScript("1 move 10 20\n1 down\n3 up\n3 move 5 6"));
-  const Registers reset = Call(machine, 0);
+  const ScopedHost installed(machine);
+  const Registers reset = Call(0);
   EXPECT_EQ(reset.ax, 0xFFFF);
-  EXPECT_EQ(reset.bx, 2);
-  Call(machine, 2);
+  Call(2);
   EXPECT_EQ(machine.Now_us(), 0);
 
+  // The release at 3 ms is reported where it happened, before the move that followed it.
   const struct {
     std::int64_t now_us;
     std::uint16_t bx, cx, dx;
-  } queries[] = {{0, 0, 320, 100}, {1000, 1, 20, 20}, {2000, 1, 20, 20}, {3000, 0, 10, 6}};
+  } queries[] = {{0, 0, 320, 100}, {1000, 1, 20, 20}, {2000, 1, 20, 20}, {3000, 0, 20, 20},
+                 {4000, 0, 10, 6}};
   for (const auto& query : queries) {
     SCOPED_TRACE(query.now_us);
     ASSERT_EQ(machine.Now_us(), query.now_us);
-    const Registers answer = Call(machine, 3);
+    const Registers answer = Call(3);
     EXPECT_EQ(answer.bx, query.bx);
     EXPECT_EQ(answer.cx, query.cx);
     EXPECT_EQ(answer.dx, query.dx);
   }
-  EXPECT_EQ(machine.Now_us(), 4000);
+  EXPECT_EQ(machine.Now_us(), 5000);
 }
 
 TEST(HeadlessMouse, WithoutADriverRegistersComeBackUnchanged) {
   HeadlessMachine machine(HeadlessMachine::Mouse::None);
+  const ScopedHost installed(machine);
   for (const std::uint16_t function : {0, 2, 3}) {
-    const Registers answer = Call(machine, function);
+    const Registers answer = Call(function);
     EXPECT_EQ(answer.ax, function);
     EXPECT_EQ(answer.bx, 0x1111);
     EXPECT_EQ(answer.cx, 0x2222);
     EXPECT_EQ(answer.dx, 0x3333);
   }
   EXPECT_EQ(machine.Now_us(), 0);
-}
-
-TEST(Interrupts, OnlyTheMouseVectorReachesTheDriver) {
-  RecordingMouseHost host;
-  Registers registers{.ax = 0};
-  Intr(0x10, registers);
-  EXPECT_TRUE(host.calls.empty());
-  EXPECT_EQ(registers.ax, 0);
-  Intr(MouseInterrupt, registers);
-  ASSERT_EQ(host.calls.size(), 1U);
-  EXPECT_EQ(registers.ax, 0xFFFF);
 }
 
 }  // namespace

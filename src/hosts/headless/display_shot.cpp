@@ -1,30 +1,12 @@
-#include "headless_machine.h"
+#include "display_shot.h"
 
 #include <png.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <utility>
 
-#include "ports.h"
-#include "video.h"
-
-HeadlessMachine::HeadlessMachine(Mouse mouse, std::vector<MouseScriptEvent> script)
-    : mouse_(mouse), script_(std::move(script)) {}
-
-void HeadlessMachine::VideoModeChanged(std::uint8_t mode) { videoMode_ = mode; }
-
-void HeadlessMachine::WaitUntil(std::int64_t time_us) { clock_us_ = std::max(clock_us_, time_us); }
-
-void HeadlessMachine::RetraceWaitBegins() {
-  ++passesDrawn_;
-  if (onPassDrawn) onPassDrawn(passesDrawn_);
-}
-
-void HeadlessMachine::Delay(std::uint16_t milliseconds) {
-  clock_us_ += std::int64_t{milliseconds} * 1000;
-}
+#include "platform/ports.h"
+#include "platform/video.h"
 
 namespace {
 

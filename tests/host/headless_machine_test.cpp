@@ -1,4 +1,4 @@
-#include "platform/headless_machine.h"
+#include "hosts/headless/headless_machine.h"
 
 #include <png.h>
 
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "hosts/headless/display_shot.h"
 #include "platform/ports.h"
 #include "platform/video.h"
 #include "support/clean_machine.h"
@@ -44,15 +45,6 @@ TEST_F(HeadlessMachineTest, LearnsEveryModeSet) {
   EXPECT_EQ(CurrentVideoMode(), GraphicsMode13h);
   BiosSetVideoMode(TextMode3);
   EXPECT_EQ(machine.videoMode(), TextMode3);
-}
-
-TEST_F(HeadlessMachineTest, BuiltInHostServesWhenNoneIsInstalled) {
-  SetHost(nullptr);
-  HostMachine& builtIn = Host();
-  EXPECT_NE(&builtIn, &machine);
-  EXPECT_NE(dynamic_cast<HeadlessMachine*>(&builtIn), nullptr);
-  SetHost(&machine);
-  EXPECT_EQ(&Host(), &machine);
 }
 
 struct DecodedPng {

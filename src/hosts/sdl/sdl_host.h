@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "button_latch.h"
 #include "letterbox.h"
 #include "monotonic_clock.h"
 #include "platform/host.h"
@@ -18,8 +17,8 @@ public:
   std::int64_t Now_us() override { return clock_.Now_us(); }
   void WaitUntil(std::int64_t time_us) override;
   void RetraceStarted() override;
-  void RetraceWaitBegins() override { waitingForRelease_ = false; }
-  void MouseDriver(Registers& registers) override;
+  void RetraceWaitBegins() override { queriedSinceWait_ = false; }
+  void MouseQueried() override;
   void Delay(std::uint16_t milliseconds) override;
   bool QuitRequested() override;
 
@@ -35,11 +34,9 @@ private:
   MonotonicClock clock_;
   std::unique_ptr<SdlWindow> window_;
   bool closeRequested_ = false;
-  ButtonLatch buttons_;
   int pointerX_ = 0, pointerY_ = 0;  // window coordinates
-  DriverPosition position_{320, 100};
-  // Set while the last status call reported a button held and no retrace wait or delay has
-  // come since: the program is waiting for the release, and its next status call sleeps until
-  // the next retrace instead of letting it spin.
-  bool waitingForRelease_ = false;
+  // A status call has come and no retrace wait or delay since. When the last call also reported
+  // a button held, the program is waiting for the release, and its next call sleeps until the
+  // next retrace instead of letting it spin.
+  bool queriedSinceWait_ = false;
 };

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "headless_options.h"
-#include "platform/headless_machine.h"
+#include "headless_machine.h"
 
 // A script that ends with the left button held leaves the program waiting for a release that
 // never comes. Once the virtual clock is this far past the script's last event with the button
@@ -25,7 +25,8 @@ public:
   void WaitUntil(std::int64_t time_us) override { machine_.WaitUntil(time_us); }
   void RetraceStarted() override { machine_.RetraceStarted(); }
   void RetraceWaitBegins() override { machine_.RetraceWaitBegins(); }
-  void MouseDriver(Registers& registers) override;
+  bool MouseInstalled() override { return machine_.MouseInstalled(); }
+  void MouseQueried() override;
   void Delay(std::uint16_t milliseconds) override { machine_.Delay(milliseconds); }
 
 private:

@@ -1,3 +1,5 @@
+#include "mouse_script.h"
+
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -5,11 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless_machine.h"
-
 namespace {
 
-constexpr std::int64_t MouseQueryTime_us = 1000;
 constexpr std::int16_t MaxX = 319;
 constexpr std::int16_t MaxY = 199;
 
@@ -89,38 +88,4 @@ std::vector<MouseScriptEvent> ParseMouseScript(std::string_view text) {
     events.push_back(event);
   }
   return events;
-}
-
-// A real driver's reset also hides and centres its pointer; the scripted pointer instead stays
-// where the script has put it, so a run is fully described by its script.
-void HeadlessMachine::MouseDriver(Registers& registers) {
-  // Without a driver the registers come back as they went in: the reset reads AX = 0.
-  if (mouse_ == Mouse::None) return;
-  switch (registers.ax) {
-    case 0:
-      registers.ax = 0xFFFF;
-      registers.bx = 2;
-      break;
-    case 3:
-      // TIME x 1000 <= now, written so that no script time can overflow.
-      for (; nextEvent_ < script_.size() && script_[nextEvent_].time_ms <= clock_us_ / 1000;
-           ++nextEvent_) {
-        const MouseScriptEvent& event = script_[nextEvent_];
-        switch (event.kind) {
-          case MouseScriptEvent::Kind::Move:
-            mouseX_ = event.x;
-            mouseY_ = event.y;
-            break;
-          case MouseScriptEvent::Kind::Down: leftDown_ = true; break;
-          case MouseScriptEvent::Kind::Up: leftDown_ = false; break;
-        }
-      }
-      registers.bx = leftDown_ ? 1 : 0;
-      registers.cx = static_cast<std::uint16_t>(2 * mouseX_);
-      registers.dx = static_cast<std::uint16_t>(mouseY_);
-      clock_us_ += MouseQueryTime_us;
-      break;
-    default:
-      break;
-  }
 }

@@ -1,0 +1,22 @@
+#pragma once
+// The headless machine's mouse: a script of timed pointer motion and button changes.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct MouseScriptEvent {
+  enum class Kind : std::uint8_t { Move, Down, Up };
+  std::int64_t time_ms = 0;
+  Kind kind = Kind::Move;
+  std::int16_t x = 0, y = 0;
+  friend bool operator==(const MouseScriptEvent&, const MouseScriptEvent&) = default;
+};
+
+// Script lines: "TIME move X Y", "TIME down", "TIME up"; TIME in milliseconds, never decreasing;
+// '#' comments and blank lines. Throws MouseScriptError naming the line of a malformed one.
+struct MouseScriptError {
+  std::size_t line;
+  std::string message;
+};
+std::vector<MouseScriptEvent> ParseMouseScript(std::string_view text);

@@ -1,0 +1,26 @@
+#include "desktop.h"
+
+#include <string>
+
+#include "host.h"
+
+namespace {
+
+std::string shownTitle;
+bool titleShown = false;
+
+}  // namespace
+
+bool DesktopAskedToQuit() { return Host().QuitRequested(); }
+
+void ShowTitleOnDesktop(std::string_view title) {
+  if (titleShown && title == shownTitle) return;
+  shownTitle = title;
+  titleShown = true;
+  Host().TitleChanged(title);
+}
+
+void ResetDesktopTitle() {
+  shownTitle.clear();
+  titleShown = false;
+}
