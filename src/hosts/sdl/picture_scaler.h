@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "letterbox.h"
+#include "hosts/common/letterbox.h"
 
 // One window pixel along one axis: the two picture pixels it blends and the share of the second,
 // out of 256.

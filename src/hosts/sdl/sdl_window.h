@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "letterbox.h"
+#include "hosts/common/letterbox.h"
 #include "picture_scaler.h"
 #include "platform/ports.h"
 #include "platform/video.h"

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-#include "display_pixels.h"
+#include "hosts/common/display_pixels.h"
 
-FrameRect WebFrame::Update(const DisplayMemory& display, const DacTable& dac) {
+PixelRect WebFrame::Update(const DisplayMemory& display, const DacTable& dac) {
   const bool whole = whole_ || dac != shownDac_;
   const PixelRect changed =
       whole ? PixelRect{0, 0, PictureWidth_px, PictureHeight_px} : ChangedArea(shownDisplay_, display);
@@ -28,5 +28,5 @@ FrameRect WebFrame::Update(const DisplayMemory& display, const DacTable& dac) {
   shownDisplay_ = display;
   shownDac_ = dac;
   whole_ = false;
-  return {changed.x, changed.y, changed.width, changed.height};
+  return changed;
 }

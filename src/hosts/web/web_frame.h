@@ -4,18 +4,15 @@
 #include <array>
 #include <cstdint>
 
+#include "hosts/common/letterbox.h"
 #include "platform/ports.h"
 #include "platform/video.h"
-
-struct FrameRect {
-  int x = 0, y = 0, width = 0, height = 0;
-};
 
 class WebFrame {
 public:
   // Brings the RGBA pixels up to date and returns the rectangle that changed (empty when none);
   // after Invalidate, the whole display.
-  FrameRect Update(const DisplayMemory& display, const DacTable& dac);
+  PixelRect Update(const DisplayMemory& display, const DacTable& dac);
   void Invalidate() { whole_ = true; }
   const std::uint8_t* rgba() const { return rgba_.data(); }
 

@@ -6,14 +6,12 @@
 #include <array>
 #include <cmath>
 
+#include "hosts/common/letterbox.h"
 #include "page_calls.h"
+#include "platform/mouse_driver.h"
 #include "platform/retrace_clock.h"
 
 namespace {
-
-enum : std::uint16_t { ResetFunction = 0, StatusFunction = 3 };
-constexpr std::uint16_t DriverInstalled = 0xFFFF;
-constexpr std::uint16_t ButtonCount = 3;
 
 // Gives the browser its turn until time_us on the host clock or a little after; never less than
 // one turn, so a loop around it cannot hold the page.
@@ -44,14 +42,14 @@ void WebHost::WaitUntil(std::int64_t time_us) {
 }
 
 void WebHost::RetraceStarted() {
-  waitingForRelease_ = false;
+  queriedSinceWait_ = false;
   Present();
   qep_web_retrace();
 }
 
 void WebHost::Delay(std::uint16_t milliseconds) {
   SleepPresenting(Now_us() + std::int64_t{milliseconds} * 1000);
-  waitingForRelease_ = false;
+  queriedSinceWait_ = false;
 }
 
 void WebHost::SleepPresenting(std::int64_t time_us) {
@@ -64,7 +62,7 @@ void WebHost::SleepPresenting(std::int64_t time_us) {
 
 void WebHost::Present() {
   if (!graphics_) return;
-  const FrameRect changed = frame_.Update(VideoMemory(), DacEntries());
+  const PixelRect changed = frame_.Update(VideoMemory(), DacEntries());
   if (changed.width > 0)
     qep_web_present(frame_.rgba(), changed.x, changed.y, changed.width, changed.height);
 }
@@ -77,12 +75,12 @@ void WebHost::TakePointerEvents() {
     for (int i = 0; i < count; ++i) {
       const std::int32_t* event = events.data() + i * PointerEventFields;
       const PixelSize screen{event[4], event[5]};
-      position_ = MapPointer(event[1], event[2], screen, screen);
-      // Button bits are 1, 2 or 4.
-      const auto bit = static_cast<std::uint16_t>(event[3]);
+      DriverPointerMoved(MapPointer(event[1], event[2], screen, screen));
+      // The page sends only the driver's button bits, 1, 2 and 4.
+      const auto button = static_cast<std::uint16_t>(event[3]);
       switch (static_cast<PointerEventKind>(event[0])) {
-        case PointerEventKind::Press: buttons_.Press(bit); break;
-        case PointerEventKind::Release: buttons_.Release(bit); break;
+        case PointerEventKind::Press: DriverButtonPressed(button); break;
+        case PointerEventKind::Release: DriverButtonReleased(button); break;
         case PointerEventKind::Move: break;
       }
     }
@@ -90,21 +88,13 @@ void WebHost::TakePointerEvents() {
   }
 }
 
-void WebHost::MouseDriver(Registers& registers) {
-  switch (registers.ax) {
-    case ResetFunction:
-      registers.ax = DriverInstalled;
-      registers.bx = ButtonCount;
-      break;
-    case StatusFunction:
-      if (waitingForRelease_) SleepPresenting(NextRetraceStart(Now_us()));
-      TakePointerEvents();
-      registers.bx = buttons_.Report();
-      registers.cx = position_.cx;
-      registers.dx = position_.dx;
-      waitingForRelease_ = registers.bx != 0;
-      break;
-    default:  // function 2 hides the driver's own pointer, which is never shown
-      break;
-  }
+void WebHost::MouseQueried() {
+  if (queriedSinceWait_ && DriverReportedButtonHeld()) SleepPresenting(NextRetraceStart(Now_us()));
+  queriedSinceWait_ = true;
+  TakePointerEvents();
+}
+
+void WebHost::TitleChanged(std::string_view title) {
+  // A title is at most 255 characters and a marker.
+  qep_web_title(title.data(), static_cast<int>(title.size()));
 }

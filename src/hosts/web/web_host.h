@@ -3,9 +3,8 @@
 // from pointer events (mouse, pen and touch). The program runs on the page's only thread, so
 // every wait gives the browser its turn (Asyncify) and events arrive only then.
 #include <cstdint>
+#include <string_view>
 
-#include "button_latch.h"
-#include "letterbox.h"
 #include "platform/host.h"
 #include "web_frame.h"
 
@@ -16,9 +15,10 @@ public:
   std::int64_t Now_us() override;
   void WaitUntil(std::int64_t time_us) override;
   void RetraceStarted() override;
-  void RetraceWaitBegins() override { waitingForRelease_ = false; }
-  void MouseDriver(Registers& registers) override;
+  void RetraceWaitBegins() override { queriedSinceWait_ = false; }
+  void MouseQueried() override;
   void Delay(std::uint16_t milliseconds) override;
+  void TitleChanged(std::string_view title) override;
 
 private:
   void Present();
@@ -29,10 +29,8 @@ private:
   double start_ms_ = 0;
   bool graphics_ = false;
   WebFrame frame_;
-  ButtonLatch buttons_;
-  DriverPosition position_{320, 100};
-  // Set while the last status call reported a button held and no retrace wait or delay has come
-  // since: the program waits for the release, and its next status call sleeps until the next
-  // retrace rather than keep the page from running.
-  bool waitingForRelease_ = false;
+  // A status call has come and no retrace wait or delay since. When the last call also reported
+  // a button held, the program is waiting for the release, and its next call sleeps until the
+  // next retrace: events reach the page only while the program sleeps.
+  bool queriedSinceWait_ = false;
 };
