@@ -1,6 +1,6 @@
 // Serves a folder over HTTP on 127.0.0.1, as any static file host would: no special headers.
 //   node scripts/web-server.mjs FOLDER [PORT]   (PORT 0 or absent: any free port)
-// Prints the address on its first line of output.
+// Prints the address on its one line of output.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -43,5 +43,5 @@ if (import.meta.url === `file://${process.argv[1]}`) {
     process.exit(2);
   }
   const server = await serveFolder(folder, Number(port ?? 0));
-  console.log(`http://127.0.0.1:${server.address().port}/`);
+  console.log(`Serving ${folder} at http://127.0.0.1:${server.address().port}/ (Ctrl+C stops)`);
 }

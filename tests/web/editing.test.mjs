@@ -48,3 +48,29 @@ test('S Frame +, SAVE, QUIT: the download differs in the speed byte alone, then 
   assert.equal(site.downloads.length, 2, 'QUIT after SAVE offers nothing more');
   assert.deepEqual(site.problems, []);
 });
+
+test('leaving the page asks first while the title shows *, not once saved', async () => {
+  const runs = await site.runs();
+  await site.page.click('#sample');
+  await site.waitForEditor(runs);
+  assert.equal(await site.page.title(), 'sample.qep - qepedit');
+  await site.click(...Controls.linkUp);
+  await site.waitFor(() => document.title === 'sample.qep* - qepedit');
+
+  const asked = new Promise((done) => site.page.once('dialog', async (dialog) => {
+    done(dialog.type());
+    await dialog.dismiss();  // stay on the page
+  }));
+  await site.page.evaluate(() => { setTimeout(() => location.reload(), 0); });
+  assert.equal(await asked, 'beforeunload');
+  await site.passes(5);
+  assert.equal(await site.page.evaluate(() => window.qepedit.view), 'editor', 'still editing');
+
+  await site.click(...Controls.save);
+  await site.waitFor(() => document.title === 'sample.qep - qepedit');
+  let dialogs = 0;
+  site.page.on('dialog', (dialog) => { dialogs += 1; dialog.accept(); });
+  await site.page.reload();
+  await site.waitForView('open');
+  assert.equal(dialogs, 0);
+});

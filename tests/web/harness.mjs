@@ -130,6 +130,16 @@ export async function openSite({ width = 800, height = 600 } = {}) {
       const point = await site.pagePoint(x, y);
       await page.touchscreen.tap(point.x, point.y);
     },
+    // Files dragged from outside the browser and dropped at (x, y) on the page, as the browser
+    // itself delivers them.
+    async dropFiles(x, y, paths) {
+      const session = await page.createCDPSession();
+      const data = { items: [], files: paths, dragOperationsMask: 1 };
+      await page.mouse.move(x, y);
+      for (const type of ['dragEnter', 'dragOver', 'drop'])
+        await session.send('Input.dispatchDragEvent', { type, x, y, data });
+      await session.detach();
+    },
     consoleText: () => page.$eval('#console', (element) => element.textContent),
     statusText: () => page.$eval('#status', (element) => element.textContent),
   };

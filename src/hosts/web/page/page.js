@@ -114,7 +114,7 @@ async function run(files) {
       qepScreen: screen,
       qepPage: {
         showScreen: () => setView('editor'),
-        hideScreen: () => setView('starting'),
+        hideScreen: () => setView('text'),  // the banner comes, then the end
         frameShown: () => { stats.firstFrame_ms ??= performance.now(); },
         retrace: () => { stats.passes += 1; watchSet(); },
         titleChanged: (bytes) => {
