@@ -1,5 +1,5 @@
 // The picture on the page is the headless host's picture for the same clicks, pixel for pixel,
-// and every display pixel a sharp block of whole canvas pixels.
+// each display pixel a sharp block with its edges blended over at most one canvas pixel.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -54,29 +54,45 @@ test('the canvas shows the headless shot for the same clicks', async () => {
   await site.move(...rest);
   await site.passes(6 * 70);
 
+  // Each canvas pixel shows the display pixel under it exactly, or, within one canvas pixel of
+  // the edge between display pixels, a blend of the display pixels it lies between.
   const result = await site.page.evaluate((expectedBase64) => {
     const expected = Uint8Array.from(atob(expectedBase64), (c) => c.charCodeAt(0));
     const canvas = document.querySelector('#screen canvas');
-    const fx = canvas.width / 320, fy = canvas.height / 200;
-    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const { width, height } = canvas;
+    const shown = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+    const spanned = (from, to, size, cells) => [
+      Math.floor(Math.max(0, from) * cells / size),
+      Math.floor((Math.min(size, to) * cells - 1) / size)];
     const wrong = [];
-    for (let y = 0; y < canvas.height && wrong.length < 5; y++) {
-      for (let x = 0; x < canvas.width && wrong.length < 5; x++) {
-        const e = (Math.floor(y / fy) * 320 + Math.floor(x / fx)) * 4, s = (y * canvas.width + x) * 4;
-        for (let c = 0; c < 4; c++) {
-          if (shown[s + c] !== expected[e + c]) {
-            wrong.push({ x: Math.floor(x / fx), y: Math.floor(y / fy),
-                         shown: [...shown.subarray(s, s + 4)], expected: [...expected.subarray(e, e + 4)] });
+    for (let v = 0; v < height && wrong.length < 5; v++) {
+      const [top, bottom] = spanned(v - 1, v + 2, height, 200);
+      for (let u = 0; u < width && wrong.length < 5; u++) {
+        const [left, right] = spanned(u - 1, u + 2, width, 320);
+        for (let c = 0; c < 3; c++) {
+          let low = 255, high = 0;
+          for (let y = top; y <= bottom; y++) {
+            for (let x = left; x <= right; x++) {
+              low = Math.min(low, expected[(y * 320 + x) * 4 + c]);
+              high = Math.max(high, expected[(y * 320 + x) * 4 + c]);
+            }
+          }
+          const value = shown[(v * width + u) * 4 + c];
+          if (value < low || value > high) {
+            wrong.push({ u, v, channel: c, value, low, high });
             break;
           }
         }
       }
     }
-    return { fx, fy, wrong };
+    const box = canvas.getBoundingClientRect();
+    return { width, height, cssWidth: box.width * devicePixelRatio,
+             cssHeight: box.height * devicePixelRatio, wrong };
   }, shot.rgba.toString('base64'));
 
-  assert.ok(Number.isInteger(result.fx) && Number.isInteger(result.fy) && result.fx >= 2,
-            `whole enlargement factors, ${result.fx} x ${result.fy}`);
+  assert.ok(result.width >= 640, `the picture enlarged at least twice, ${result.width} wide`);
+  assert.deepEqual([result.width, result.height], [result.cssWidth, result.cssHeight],
+                   'one canvas pixel per device pixel: the browser scales nothing');
   assert.deepEqual(result.wrong, []);
   assert.deepEqual(site.problems, []);
 });

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "hosts/common/letterbox.h"
-#include "picture_scaler.h"
+#include "hosts/common/picture_scaler.h"
 #include "platform/ports.h"
 #include "platform/video.h"
 

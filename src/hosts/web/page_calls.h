@@ -7,8 +7,12 @@ extern "C" {
 
 // The display mode changed: 0x13 shows the canvas, any other mode takes it down.
 void qep_web_video_mode(int mode);
-// Draws rows of 320 RGBA pixels (the whole display) onto the canvas, only the given rectangle.
-void qep_web_present(const std::uint8_t* rgba, int x, int y, int width, int height);
+// The size in device pixels that the picture has on the page now.
+void qep_web_picture_size(int* width, int* height);
+// Shows the picture, `width` x `height` canvas pixels (RGBA bytes), redrawing only the given
+// rectangle of it; a size that differs from the canvas's makes the canvas anew.
+void qep_web_present(const std::uint32_t* pixels, int width, int height, int x, int y,
+                     int rectWidth, int rectHeight);
 // A retrace has started: the page's pass count and its watch on the saved set.
 void qep_web_retrace();
 // Moves up to `capacity` queued pointer events into `events`, PointerEventFields ints each,

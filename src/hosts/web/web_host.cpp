@@ -62,9 +62,13 @@ void WebHost::SleepPresenting(std::int64_t time_us) {
 
 void WebHost::Present() {
   if (!graphics_) return;
+  PixelSize size;
+  qep_web_picture_size(&size.width, &size.height);
+  if (size != frame_.output()) frame_.SetOutput(size);
   const PixelRect changed = frame_.Update(VideoMemory(), DacEntries());
   if (changed.width > 0)
-    qep_web_present(frame_.rgba(), changed.x, changed.y, changed.width, changed.height);
+    qep_web_present(frame_.pixels(), size.width, size.height, changed.x, changed.y, changed.width,
+                    changed.height);
 }
 
 void WebHost::TakePointerEvents() {

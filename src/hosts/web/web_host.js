@@ -1,21 +1,21 @@
 // The web host's JavaScript half, linked into the module. The page hands the module its screen
 // (an element that fills the view, holding the canvas) and a set of callbacks, `qepPage`.
 //
-// The picture is drawn twice: into a 320 x 200 canvas of its own, then from there, enlarged by
-// whole factors without smoothing, onto the shown canvas, which the browser scales to its 4:3 place
-// in one smooth step. So every display pixel stays a sharp block of even size at any page size.
+// The canvas has one pixel for each device pixel of the picture's place on the page, and the
+// program's side draws into it the picture enlarged as the window host does (whole factors, then
+// one smooth step): every display pixel a sharp block at any page size, and the browser has no
+// scaling of its own to do.
 
 mergeInto(LibraryManager.library, {
   $QepScreen: {
-    source: null,      // the 320 x 200 canvas
-    shown: null,       // the page's canvas: 320 fx x 200 fy pixels
-    fx: 1, fy: 1,
+    canvas: null,
+    picture: { width: 0, height: 0 },  // the picture's place, in device pixels
     layout: null,      // the screen element's size in device pixels, for pointer positions
     events: [],        // queued pointer events: [kind, x, y, button bit, width, height]
     detach: null,
 
     // The largest 4:3 rectangle centred in the screen, in device pixels, as the window host
-    // computes it; then the whole factors that reach it.
+    // computes it.
     fit: function () {
       var screen = Module['qepScreen'];
       var ratio = window.devicePixelRatio || 1;
@@ -32,40 +32,18 @@ mergeInto(LibraryManager.library, {
       rect.x = Math.floor((width - rect.width) / 2);
       rect.y = Math.floor((height - rect.height) / 2);
       QepScreen.layout = { width: width, height: height, ratio: ratio };
-
-      var shown = QepScreen.shown;
-      var style = shown.style;
+      QepScreen.picture = { width: rect.width, height: rect.height };
+      var style = QepScreen.canvas.style;
       style.left = rect.x / ratio + 'px';
       style.top = rect.y / ratio + 'px';
       style.width = rect.width / ratio + 'px';
       style.height = rect.height / ratio + 'px';
-      var fx = Math.max(1, Math.ceil(rect.width / 320));
-      var fy = Math.max(1, Math.ceil(rect.height / 200));
-      if (fx !== QepScreen.fx || fy !== QepScreen.fy || shown.width !== 320 * fx) {
-        QepScreen.fx = fx;
-        QepScreen.fy = fy;
-        shown.width = 320 * fx;   // clears the canvas: it is drawn again whole
-        shown.height = 200 * fy;
-        QepScreen.copy(0, 0, 320, 200);
-      }
-    },
-
-    copy: function (x, y, width, height) {
-      var context = QepScreen.shown.getContext('2d');
-      context.imageSmoothingEnabled = false;
-      context.drawImage(QepScreen.source, x, y, width, height, x * QepScreen.fx,
-                        y * QepScreen.fy, width * QepScreen.fx, height * QepScreen.fy);
     },
 
     attach: function () {
       var screen = Module['qepScreen'];
-      QepScreen.shown = Module['canvas'];
-      QepScreen.source = document.createElement('canvas');
-      QepScreen.source.width = 320;
-      QepScreen.source.height = 200;
-      QepScreen.fx = 0;
+      QepScreen.canvas = Module['canvas'];
       QepScreen.events = [];
-
       var buttonBits = [1, 4, 2];  // the browser's left, middle, right; the driver's bits
       var queue = function (kind, event) {
         var box = screen.getBoundingClientRect();
@@ -121,12 +99,26 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  qep_web_picture_size__deps: ['$QepScreen'],
+  qep_web_picture_size: function (width, height) {
+    HEAP32[width >> 2] = QepScreen.picture.width;
+    HEAP32[height >> 2] = QepScreen.picture.height;
+  },
+
   qep_web_present__deps: ['$QepScreen'],
-  qep_web_present: function (rgba, x, y, width, height) {
+  qep_web_present: function (pixels, width, height, x, y, rectWidth, rectHeight) {
+    var canvas = QepScreen.canvas;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
     // A view made anew each time: the memory may have grown since the last frame.
-    var pixels = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 320 * 200 * 4), 320, 200);
-    QepScreen.source.getContext('2d').putImageData(pixels, 0, 0, x, y, width, height);
-    QepScreen.copy(x, y, width, height);
+    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
+                              width, height);
+    // An opaque canvas that is not synchronised with the page's own frames: the browser then
+    // shows each change at about half the cost of a frame of the page.
+    canvas.getContext('2d', { alpha: false, desynchronized: true })
+      .putImageData(image, 0, 0, x, y, rectWidth, rectHeight);
     Module['qepPage'].frameShown();
   },
 
