@@ -3,10 +3,14 @@
 //   node bench/web/page_bench.mjs [SITE_FOLDER]   (build-web/site unless given)
 // - the page's weight: every file the site serves (page, module, WebAssembly with the support
 //   files inside, sample set), uncompressed and gzipped;
-// - the time from navigation to the editor's first frame when the sample is opened at once;
+// - the time from navigation to the editor's first frame when the sample is opened at once
+//   (served from this machine);
 // - the CPU of all the browser's processes while the sample plays untouched, above the same
 //   browser showing an empty page, each over 10 s;
-// - the editor's passes in those 10 s of the page's clock.
+// - the editor's passes in those 10 s of the page's clock;
+// - for comparison, the same browser showing a page that does no more than the editor's page
+//   must: wake 70 times a second and change a small part of a canvas as often as the sample's
+//   pictures change (23.4 times a second), which is the floor for any host of this program.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -22,7 +26,7 @@ const FirstFrameRuns = 5;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 function report(name, value, goal, met) {
-  console.log(`${name.padEnd(44)} ${value.padEnd(22)} goal: ${goal}${met === undefined ? '' : met ? '  (met)' : '  (MISSED)'}`);
+  console.log(`${name.padEnd(50)} ${value.padEnd(16)} goal: ${goal}${met === undefined ? '' : met ? '  (met)' : '  (MISSED)'}`);
 }
 
 // user + system time of a process and all its descendants, in clock ticks.
@@ -86,6 +90,27 @@ await sleep(Settle_ms);
 const empty = await cpuShare(browser, () => sleep(Measure_ms));
 await browser.close();
 
+// --- the floor: the wake-ups and the canvas changes alone
+const floorPage = `<!doctype html><body style="margin:0;background:#000">
+<canvas width="${Viewport.width}" height="${Viewport.height}"></canvas><script>
+const context = document.querySelector('canvas').getContext('2d', { alpha: false, desynchronized: true });
+const image = new ImageData(160, 240);
+let pass = 0;
+const start = performance.now();
+(function wake() {
+  pass += 1;
+  if (pass % 3 === 0) context.putImageData(image, (pass * 7) % 800, 100);
+  setTimeout(wake, Math.max(0, start + pass * 14.268 - performance.now()));
+})();
+</script>`;
+browser = await launchBrowser();
+page = await browser.newPage();
+await page.setViewport(Viewport);
+await page.setContent(floorPage);
+await sleep(Settle_ms);
+const floor = await cpuShare(browser, () => sleep(Measure_ms));
+await browser.close();
+
 // --- the sample playing
 browser = await launchBrowser();
 page = await browser.newPage();
@@ -119,8 +144,10 @@ report('page weight (all files, uncompressed)', `${(bytes / 1024).toFixed(1)} Ki
        bytes <= 1024 * 1024);
 report('page weight (all files, gzip -9)', `${(gzipped / 1024).toFixed(1)} KiB`, 'none (for reference)');
 report(`navigation to first editor frame (median of ${FirstFrameRuns})`, `${median.toFixed(0)} ms`,
-       'none set (for reference)');
+       'at most 1000 ms', median <= 1000);
 report('browser CPU, empty page', `${(empty.share * 100).toFixed(1)}% of a core`, 'none (the baseline)');
 report('browser CPU, sample playing', `${(playing.share * 100).toFixed(1)}% of a core`, 'none (for reference)');
 report('browser CPU above the empty page', `${above.toFixed(1)}% of a core`, 'at most 5%', above <= 5);
+report('  of which the floor (wake-ups, canvas changes)', `${((floor.share - empty.share) * 100).toFixed(1)}% of a core`,
+       'none (for comparison)');
 report('passes in 10 s', `${playing.result}`, '701 +- 1', Math.abs(playing.result - 701) <= 1);

@@ -27,6 +27,13 @@ window.qepedit = stats;
 
 let running = false;
 let unsaved = false;
+// SAVE follows a click at once; the set's file is watched only for a while after each press and
+// release rather than at every pass.
+const WatchAfterClick_ms = 2000;
+let lastClick_ms = -Infinity;
+for (const type of ['pointerdown', 'pointerup']) {
+  screen.addEventListener(type, () => { lastClick_ms = performance.now(); });
+}
 
 function setView(view) {
   stats.view = view;
@@ -116,7 +123,10 @@ async function run(files) {
         showScreen: () => setView('editor'),
         hideScreen: () => setView('text'),  // the banner comes, then the end
         frameShown: () => { stats.firstFrame_ms ??= performance.now(); },
-        retrace: () => { stats.passes += 1; watchSet(); },
+        retrace: () => {
+          stats.passes += 1;
+          if (performance.now() - lastClick_ms < WatchAfterClick_ms) watchSet();
+        },
         titleChanged: (bytes) => {
           const title = new TextDecoder().decode(bytes);
           unsaved = title.endsWith('*');
