@@ -10,6 +10,7 @@ set(console_phase_cases
   "missing_set|1|missing.qep"
   "missing_palette|1|wrong_magic.qep missing.col"
   "both_missing|1|missing.qep missing.col"
+  "name_as_typed|1|café.qep"
   "third_parameter_ignored|1|no_pictures.qep one_picture.qep missing.col"
   "folder_as_set|1|."
   "folder_as_palette|1|one_picture.qep ."

@@ -2,7 +2,8 @@
 # scripts.
 if(TARGET qepedit-headless)
   find_package(PNG REQUIRED)
-  add_executable(qep_editor_tests e2e/editor_test.cpp e2e/headless_run.cpp)
+  add_executable(qep_editor_tests e2e/editor_test.cpp e2e/headless_run.cpp
+                                  e2e/wrapped_sizes_test.cpp)
   target_include_directories(qep_editor_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
                                                       ${CMAKE_CURRENT_LIST_DIR}/e2e)
   target_link_libraries(qep_editor_tests PRIVATE qep_program qep_test_support PNG::PNG

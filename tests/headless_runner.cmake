@@ -1,11 +1,13 @@
-# qepedit-headless's own command line, run as a process: its errors, its pass limit and its end
-# for a script that leaves the button held.
+# qepedit-headless's own command line, run as a process: its help and version, its errors, its
+# pass limit, its end for a script that leaves the button held and for shots never reached.
 if(NOT TARGET qepedit-headless)
   return()
 endif()
 
-foreach(case malformed_script missing_script bad_option pass_limit held_button)
+foreach(case malformed_script missing_script script_folder script_time_overflow bad_option
+             pass_limit held_button shot_never_reached help version)
   add_test(NAME headless_runner.${case}
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/headless_runner/run_case.sh ${case}
-                   $<TARGET_FILE:qepedit-headless> ${PROJECT_SOURCE_DIR}/examples/sample.qep)
+                   $<TARGET_FILE:qepedit-headless> ${PROJECT_SOURCE_DIR}/examples/sample.qep
+                   ${PROJECT_VERSION})
 endforeach()

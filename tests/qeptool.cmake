@@ -8,15 +8,20 @@ add_executable(qeptool_process_tests
   qeptool/check_test.cpp
   qeptool/export_gif_test.cpp
   qeptool/info_test.cpp
+  qeptool/inputs_test.cpp
+  qeptool/palette_test.cpp
   qeptool/round_trip_test.cpp
   qeptool/set_test.cpp
+  qeptool/sizes_test.cpp
   qeptool/tool_run.cpp
-  qeptool/usage_test.cpp)
+  qeptool/usage_test.cpp
+  qeptool/writers_test.cpp)
 target_include_directories(qeptool_process_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 find_package(GIF REQUIRED)
 find_package(PNG REQUIRED)
-target_link_libraries(qeptool_process_tests PRIVATE qep_test_support GTest::gtest_main PNG::PNG
-                      GIF::GIF)
+# The platform gives the tests the lock another editor or qeptool would hold.
+target_link_libraries(qeptool_process_tests PRIVATE qep_platform qep_test_support GTest::gtest_main
+                      PNG::PNG GIF::GIF)
 target_compile_definitions(qeptool_process_tests PRIVATE QEPTOOL_PATH="$<TARGET_FILE:qeptool>"
                            QEPTOOL_VERSION="${PROJECT_VERSION}"
                            QEP_SAMPLE_SET="${PROJECT_SOURCE_DIR}/examples/sample.qep")

@@ -41,8 +41,8 @@ DacTable Palette() {
 
 // A picture of the sample's size redrawn at the stage's drawing corner, as an animation does.
 void ChangePicture(DisplayMemory& display, std::uint8_t colour) {
-  for (int y = 100 - 70; y < 100; ++y)
-    for (int x = 141 - 40; x < 141; ++x) display[std::size_t(y) * 320 + x] = colour;
+  for (std::size_t y = 100 - 70; y < 100; ++y)
+    for (std::size_t x = 141 - 40; x < 141; ++x) display[y * 320 + x] = colour;
 }
 
 void BM_ConvertThroughDac(benchmark::State& state) {
@@ -66,7 +66,7 @@ void BM_EnlargeWholePicture(benchmark::State& state) {
   ConvertDisplay(display, DacColours(Palette()), pixels.data(), 320 * 4);
   PictureScaler scaler;
   scaler.SetOutput(output);
-  std::vector<std::uint32_t> out(std::size_t(output.width) * output.height);
+  std::vector<std::uint32_t> out(std::size_t(output.width) * std::size_t(output.height));
   const Clock::time_point start = Clock::now();
   for (auto _ : state) {
     scaler.Scale(PicturePixels(pixels.data(), pixels.size()), {0, 0, 320, 200}, out.data(),

@@ -8,6 +8,7 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
+#include "platform/file_lock.h"
 #include "platform/runtime_error.h"
 #include "pointing/mouse.h"
 #include "screen/palette.h"
@@ -18,6 +19,9 @@ std::uint16_t ParameterCount = 0;
 namespace {
 
 constexpr std::string_view Version = "V0.3b";
+
+// Long enough for another program's save to finish, short enough for a refusal to feel at once.
+constexpr std::uint32_t LockPatience_ms = 1000;
 
 // Code page 437 text: "\xFE" is the small filled square used as a bullet.
 constexpr std::array<std::string_view, 6> UsageLines = {
@@ -38,7 +42,7 @@ constexpr std::array<std::string_view, 2> CreditLines = {
 void RequireFile(const std::string& name, FileMode mode) {
   DosFile file;
   if (DosOpen(file, name, mode) != 0) {
-    ConsoleWriteLine("File not found:" + name, ConsoleStream::Error);
+    ConsoleWriteLine("File not found:", name, ConsoleStream::Error);
     Halt(1);
   }
   FileClose(file);
@@ -73,6 +77,13 @@ void RunProgram() {
   if (ParameterCount == 0) {
     PrintUsage();
     Halt(0);
+  }
+
+  // One writer at a time: the set stays locked from here to the program's end, so two editors
+  // never overwrite each other's saves.
+  if (LockFileForWriting(PictureSetName, LockPatience_ms) == LockOutcome::InUse) {
+    ConsoleWriteLine("File in use by another program:" + PictureSetName, ConsoleStream::Error);
+    Halt(1);
   }
 
   ReadPictureSet();

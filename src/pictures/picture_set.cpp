@@ -1,6 +1,8 @@
 #include "picture_set.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "pictures/set_file_format.h"
@@ -15,12 +17,6 @@ std::vector<Picture> PictureTable;
 std::vector<FrameInfo> FrameTable;
 
 namespace {
-
-std::uint8_t ReadByte(DosFile& file) {
-  std::uint8_t value = 0;
-  FileRead(file, {&value, 1});
-  return value;
-}
 
 std::uint16_t ReadWord(DosFile& file) {
   std::array<std::uint8_t, 2> bytes{};
@@ -39,18 +35,86 @@ void OpenPictureSet(DosFile& file) {
   }
 }
 
-// The block's allocation as the format defines it: 16-bit size raised to a multiple of 16. It is
-// grown where that is too small for the record's pixels (a 16-bit size that wrapped) or for what
-// the blit draws from the dimension bytes (pictures wider or taller than 255).
-std::size_t BlockSize(std::uint16_t width, std::uint16_t height) {
-  auto size = static_cast<std::uint16_t>(QepPixelCount(width, height) + 2);
-  if (size % 16 != 0) size = static_cast<std::uint16_t>(size + 16);
-  size = static_cast<std::uint16_t>(size & ~0xF);
-  const std::size_t drawn = std::size_t{width % 256u} * (height % 256u);
-  return std::max<std::size_t>({size, std::size_t{QepPixelCount(width, height)} + 2, drawn + 2});
+// Blocks live inside chunks of the file's own bytes. Records are read straight into a chunk, and a
+// picture's block is its record from the speed byte on, with those two bytes (taken into the frame
+// table first) overwritten by the dimension bytes. So no block is allocated, filled or copied on
+// its own, and memory follows what the file holds, whatever its records declare.
+std::vector<std::unique_ptr<std::uint8_t[]>> BlockStorage;
+
+// A gigabyte set is not one allocation; a record that a chunk's end cuts is moved to the next.
+constexpr std::size_t ChunkLimit = std::size_t{64} << 20;
+// Records are taken apart after each read of this size, while its bytes are still in the cache.
+constexpr std::size_t ReadStep = std::size_t{1} << 20;
+
+// The records of an open set, read in large pieces. The standard stream is read exactly as far as
+// the records go, since whatever follows them there belongs to the next reader.
+class RecordReader {
+public:
+  RecordReader(DosFile& file, std::size_t bytesLeft)
+      : file_(file), sizeKnown_(bytesLeft > 0), unread_(bytesLeft) {}
+
+  // The next count bytes of the file in one piece, from the record being read on.
+  std::uint8_t* Ensure(std::size_t count, CodeLocation where) {
+    if (capacity_ - taken_ < count) NewChunk(count);
+    while (filled_ - taken_ < count) {
+      const std::size_t want = file_.standardStream ? count - (filled_ - taken_)
+                                                    : std::min(capacity_ - filled_, ReadStep);
+      const std::size_t got = FileReadUpTo(file_, {chunk_ + filled_, want}, where);
+      if (got == 0) RunError(DiskReadError, where);
+      filled_ += got;
+      read_ += got;
+      unread_ -= std::min(unread_, got);
+    }
+    return chunk_ + taken_;
+  }
+
+  void Consume(std::size_t count) { taken_ += count; }
+
+private:
+  void NewChunk(std::size_t atLeast) {
+    const std::size_t pending = filled_ - taken_;  // the start of the record being read
+    // A file of unknown size (a pipe) gets chunks that grow with what it has given so far.
+    const std::size_t expected = sizeKnown_ ? unread_ : std::clamp(read_, ReadStep, ChunkLimit);
+    const std::size_t size = std::max(atLeast, pending + std::min(expected, ChunkLimit));
+    auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    if (pending > 0) std::memcpy(chunk.get(), chunk_ + taken_, pending);
+    chunk_ = chunk.get();
+    BlockStorage.push_back(std::move(chunk));
+    capacity_ = size;
+    filled_ = pending;
+    taken_ = 0;
+  }
+
+  DosFile& file_;
+  bool sizeKnown_;
+  std::size_t unread_;  // what the file's size says is still to come
+  std::size_t read_ = 0;
+  std::uint8_t* chunk_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::size_t filled_ = 0;
+  std::size_t taken_ = 0;
+};
+
+std::uint16_t Word(const std::uint8_t* bytes) {
+  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
 }  // namespace
+
+PixelBlock NewPixelBlock(std::uint16_t width, std::uint16_t height,
+                         std::span<const std::uint8_t> pixels) {
+  auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(2 + pixels.size());
+  bytes[0] = static_cast<std::uint8_t>(width);
+  bytes[1] = static_cast<std::uint8_t>(height);
+  std::copy(pixels.begin(), pixels.end(), bytes.get() + 2);
+  const PixelBlock block(bytes.get(), 2 + pixels.size());
+  BlockStorage.push_back(std::move(bytes));
+  return block;
+}
+
+std::span<const std::uint8_t> RecordPixels(const Picture& picture) {
+  return picture.block.subspan(2, QepPixelCount(picture.width, picture.height));
+}
 
 std::uint16_t ReadPictureCount() {
   DosFile file;
@@ -67,25 +131,31 @@ void LoadPictureSet() {
   FileRead(file, HeaderExtra);
   // Every position below PictureCount (the probe's count) has an entry, even if the file changed.
   const std::size_t entries = std::max(count, PictureCount);
-  PictureTable.assign(entries, Picture{PixelBlock(BlockSize(0, 0), 0)});
+  PictureTable.assign(entries, Picture{});
   FrameTable.assign(entries, FrameInfo{});
+  const std::uint32_t size = FileSize(file);
+  RecordReader records(file, size > QepHeaderBytes ? size - QepHeaderBytes : 0);
   for (std::uint16_t p = 0; p < count; ++p) {
     Picture& picture = PictureTable[p];
     FrameInfo& frame = FrameTable[p];
-    picture.width = ReadWord(file);
-    picture.height = ReadWord(file);
-    frame.Next = ReadByte(file);
-    frame.Speed = ReadByte(file);
-    frame.Extra = ReadByte(file);
+    const std::uint8_t* header = records.Ensure(QepRecordHeaderBytes, CodeLocation::Here());
+    picture.width = Word(header);
+    picture.height = Word(header + 2);
+    frame.Next = header[4];
+    frame.Speed = header[5];
+    frame.Extra = header[6];
     frame.Position = static_cast<std::uint8_t>(p);
     frame.Current = frame.Position;
     frame.Countdown = frame.Speed;
     frame.Loaded = 1;
-    picture.block.assign(BlockSize(picture.width, picture.height), 0);
-    picture.block[0] = static_cast<std::uint8_t>(picture.width);
-    picture.block[1] = static_cast<std::uint8_t>(picture.height);
-    FileRead(file,
-             std::span(picture.block).subspan(2, QepPixelCount(picture.width, picture.height)));
+    const std::size_t pixels = QepPixelCount(picture.width, picture.height);
+    std::uint8_t* record =
+        records.Ensure(QepRecordHeaderBytes + pixels, CodeLocation::Here());
+    std::uint8_t* block = record + QepRecordHeaderBytes - 2;
+    block[0] = static_cast<std::uint8_t>(picture.width);
+    block[1] = static_cast<std::uint8_t>(picture.height);
+    picture.block = {block, 2 + pixels};
+    records.Consume(QepRecordHeaderBytes + pixels);
   }
   FileClose(file);
 }
@@ -115,8 +185,7 @@ void SavePictureSet() {
     word(picture.width);
     word(picture.height);
     pending.insert(pending.end(), {frame.Next, frame.Speed, frame.Extra});
-    const auto pixels =
-        std::span(picture.block).subspan(2, QepPixelCount(picture.width, picture.height));
+    const auto pixels = RecordPixels(picture);
     pending.insert(pending.end(), pixels.begin(), pixels.end());
     if (pending.size() >= WriteSize) {
       FileWrite(file, pending);
@@ -130,6 +199,8 @@ void SavePictureSet() {
 void ResetPictureSet() {
   PictureCount = 0;
   HeaderExtra = {};
-  PictureTable.clear();
-  FrameTable.clear();
+  // Swapped with empty ones so that their memory goes back as well.
+  std::vector<Picture>().swap(PictureTable);
+  std::vector<FrameInfo>().swap(FrameTable);
+  decltype(BlockStorage)().swap(BlockStorage);
 }

@@ -2,14 +2,20 @@
 // The QEP picture-set file and the in-memory picture and frame-attribute tables.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
-// One picture's heap block: width mod 256, height mod 256, then the pixels in file order.
-using PixelBlock = std::vector<std::uint8_t>;
+// One picture's block: width mod 256, height mod 256, then the pixels the record holds, in file
+// order. A record whose pixel count wrapped in 16 bits holds fewer pixels than its dimension
+// bytes describe; the blit reads the ones it lacks as 0 (transparent), so they are never stored.
+using PixelBlock = std::span<const std::uint8_t>;
+
+// The block of a picture without pixels, and of every table entry nothing was loaded into.
+inline constexpr std::array<std::uint8_t, 2> EmptyBlockBytes{};
 
 struct Picture {
-  PixelBlock block;
+  PixelBlock block = EmptyBlockBytes;
   std::uint16_t width = 0;   // as read from the file
   std::uint16_t height = 0;
 };
@@ -26,6 +32,14 @@ struct FrameInfo {
   friend bool operator==(const FrameInfo&, const FrameInfo&) = default;
 };
 
+// A block made of the dimension bytes and a copy of the record's pixels (QepPixelCount of the two
+// sides), for tables that other means than the loader fill. It lives as long as the loaded set's
+// blocks: until ResetPictureSet.
+PixelBlock NewPixelBlock(std::uint16_t width, std::uint16_t height,
+                         std::span<const std::uint8_t> pixels);
+// The pixels that the picture's record holds, within its block.
+std::span<const std::uint8_t> RecordPixels(const Picture& picture);
+
 extern std::string PictureSetName;  // the set's file, as the command line named it
 extern std::uint16_t PictureCount;
 extern std::array<std::uint8_t, 4> HeaderExtra;
@@ -40,4 +54,4 @@ void LoadPictureSet();
 void ReadPictureSet();
 void SavePictureSet();
 
-void ResetPictureSet();  // back to the program-start state (tests)
+void ResetPictureSet();  // back to the program-start state (tests); releases the blocks

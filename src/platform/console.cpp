@@ -50,11 +50,15 @@ constexpr Utf8 EncodeUtf8(char16_t c) {
 
 constexpr std::array<Utf8, 256> Cp437Table = [] {
   std::array<Utf8, 256> table{};
-  for (int code = 0; code < 256; ++code) {
+  for (std::size_t code = 0; code < 256; ++code) {
     table[code] = EncodeUtf8(CodePoint(static_cast<std::uint8_t>(code)));
   }
   return table;
 }();
+
+int Descriptor(ConsoleStream stream) {
+  return stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO;
+}
 
 constexpr bool IsTextMode(std::uint8_t mode) { return mode <= 0x03 || mode == 0x07; }
 
@@ -71,8 +75,15 @@ std::string Cp437ToUtf8(std::string_view cp437Text) {
 }
 
 void ConsoleWriteLine(std::string_view cp437Text, ConsoleStream stream) {
-  const std::string line = Cp437ToUtf8(cp437Text) + '\n';
-  const int fd = stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO;
+  ConsoleWriteLine(cp437Text, {}, stream);
+}
+
+void ConsoleWriteLine(std::string_view cp437Text, std::string_view userBytes,
+                      ConsoleStream stream) {
+  std::string line = Cp437ToUtf8(cp437Text);
+  line.append(userBytes);
+  line += '\n';
+  const int fd = Descriptor(stream);
   std::string_view rest = line;
   // A console that takes no more text is not the program's failure.
   while (!rest.empty()) {
@@ -82,6 +93,8 @@ void ConsoleWriteLine(std::string_view cp437Text, ConsoleStream stream) {
     rest.remove_prefix(static_cast<std::size_t>(written));
   }
 }
+
+bool ConsoleIsTerminal(ConsoleStream stream) { return ::isatty(Descriptor(stream)) == 1; }
 
 void CrtInit() {
   if (!IsTextMode(CurrentVideoMode())) BiosSetVideoMode(TextMode3);

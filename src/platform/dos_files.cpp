@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "file_calls.h"
+#include "file_lock.h"
+#include "held_lock.h"
 #include "open_files.h"
 #include "runtime_error.h"
+#include "save_route.h"
+#include "save_signals.h"
 
 namespace {
 
@@ -21,7 +25,7 @@ namespace calls = host_file_calls;
 
 struct OpenFile {
   int handle;
-  std::string stagingName;  // a created file still being written beside its target
+  std::string removeAtEnd;  // a staging file, or a file this save made, not finished yet
 };
 // The handle table: every file opened or created and not closed yet.
 std::vector<OpenFile> openFiles;
@@ -61,6 +65,11 @@ bool Forget(int handle) {
 
 void MarkClosed(DosFile& file) { file = DosFile{}; }
 
+void Register(DosFile& file, int handle, std::string removeAtEnd) {
+  openFiles.push_back({handle, std::move(removeAtEnd)});
+  file.handle = handle;
+}
+
 // Makes the rename durable; a folder that cannot be synced is no reason to fail a finished save.
 void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -80,9 +89,11 @@ std::uint32_t CurrentUmask() {
 void CloseFilesAtProgramEnd() {
   for (const OpenFile& f : openFiles) {
     calls::Close(f.handle);
-    if (!f.stagingName.empty()) ::unlink(f.stagingName.c_str());
+    if (!f.removeAtEnd.empty()) ::unlink(f.removeAtEnd.c_str());
   }
   openFiles.clear();
+  ReleaseFileLock();
+  ReleaseAllSignalHolds();
 }
 
 std::uint16_t DosOpen(DosFile& file, std::string_view name, FileMode mode) {
@@ -102,14 +113,62 @@ std::uint16_t DosOpen(DosFile& file, std::string_view name, FileMode mode) {
     calls::Close(fd);
     return FileAccessDenied;
   }
-  openFiles.push_back({fd, {}});
-  file.handle = fd;
+  Register(file, fd, {});
   return 0;
 }
 
 void FileOpen(DosFile& file, std::string_view name, FileMode mode, CodeLocation where) {
   if (const std::uint16_t code = DosOpen(file, name, mode); code != 0) RunError(code, where);
 }
+
+namespace {
+
+// Opens a fresh staging file for target; -1 with errno set when the folder refuses it.
+int CreateStagingFile(const SaveTarget& target, std::string& staging) {
+  staging = StagingTemplate(target);
+  const int fd = calls::CreateUnique(staging.data());
+  if (fd < 0) return -1;
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  // Locked from the start and until renamed: what tells a later save it is not a leftover.
+  TryLock(fd);
+  return fd;
+}
+
+void CreateNewFile(DosFile& file, const SaveTarget& target, CodeLocation where) {
+  file.finalName = target.name;
+  if (!StagingNameFits(target)) {
+    // There is nothing to keep, so a name too long for a staging file is written directly and
+    // removed again if the save fails.
+    const int fd = ::open(file.finalName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) RunError(DosErrorFor(errno, file.finalName), where);
+    Register(file, fd, file.finalName);
+    file.route = SaveRoute::InPlace;
+    file.newFile = true;
+    return;
+  }
+  const int fd = CreateStagingFile(target, file.stagingName);
+  if (fd < 0) RunError(DosErrorFor(errno, file.finalName), where);
+  Register(file, fd, file.stagingName);
+  file.route = SaveRoute::Staged;
+  file.mode = 0666 & ~CurrentUmask();
+}
+
+void OpenInPlace(DosFile& file, const SaveTarget& target, CodeLocation where) {
+  const int fd = ::open(target.name.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) RunError(DosErrorFor(errno, target.name), where);
+  Register(file, fd, {});
+  file.route = SaveRoute::InPlace;
+  file.finalName = target.name;
+  // A set is never a program: the bits go before the new bytes come. A saver who may write the
+  // file but not change its mode has them cleared by the kernel at the first write.
+  constexpr mode_t Privileges = S_ISUID | S_ISGID;
+  if ((target.info.st_mode & Privileges) != 0 &&
+      calls::SetMode(fd, target.info.st_mode & 07777 & ~Privileges) != 0 && errno != EPERM) {
+    RunError(DiskWriteError, where);
+  }
+}
+
+}  // namespace
 
 void FileCreate(DosFile& file, std::string_view name, CodeLocation where) {
   file = DosFile{};
@@ -118,49 +177,71 @@ void FileCreate(DosFile& file, std::string_view name, CodeLocation where) {
     file.standardStream = true;
     return;
   }
-  std::string target(name);
-  struct stat info {};
-  const bool exists = ::stat(target.c_str(), &info) == 0;
-  if (exists && !S_ISREG(info.st_mode)) {
+  SaveTarget target{std::string(name), {}, {}};
+  const bool exists = ::stat(target.name.c_str(), &target.info) == 0;
+  if (exists && !S_ISREG(target.info.st_mode)) {
     // Devices and the like are written directly, never replaced.
-    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) RunError(DosErrorFor(errno, target), where);
-    openFiles.push_back({fd, {}});
-    file.handle = fd;
+    const int fd = ::open(target.name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) RunError(DosErrorFor(errno, target.name), where);
+    Register(file, fd, {});
     return;
   }
-  std::uint32_t permissions = 0666 & ~CurrentUmask();
-  if (exists) {
-    // A file the user may not write is not replaced either.
-    const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (probe < 0) RunError(DosErrorFor(errno, target), where);
-    calls::Close(probe);
-    // Through a symbolic link the save replaces the file it points to, not the link.
-    if (char* resolved = ::realpath(target.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-    permissions = info.st_mode & 07777;
+  HoldSignalsForSave();
+  if (!exists) {
+    target.folder = FolderOf(target.name);
+    CreateNewFile(file, target, where);
+    return;
   }
-  std::string staging = target + ".save-XXXXXX";
-  const int fd = calls::CreateUnique(staging.data());
-  if (fd < 0) RunError(DosErrorFor(errno, target), where);
-  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  openFiles.push_back({fd, staging});
-  file.handle = fd;
-  file.finalName = std::move(target);
-  file.stagingName = std::move(staging);
-  file.mode = permissions;
+  // A file the user may not write is not replaced either.
+  const int probe = ::open(target.name.c_str(), O_WRONLY | O_CLOEXEC);
+  if (probe < 0) RunError(DosErrorFor(errno, target.name), where);
+  calls::Close(probe);
+  // Through a symbolic link the save writes the file it points to; the link stays a link.
+  if (char* resolved = ::realpath(target.name.c_str(), nullptr)) {
+    target.name = resolved;
+    std::free(resolved);
+  }
+  target.folder = FolderOf(target.name);
+  if (HeldLockIsOn(target.info)) RemoveStaleStagingFiles(target);
+
+  if (StagingCanKeepTheFile(target)) {
+    std::string staging;
+    const int fd = CreateStagingFile(target, staging);
+    if (fd >= 0 && CopyIdentity(target, fd)) {
+      Register(file, fd, staging);
+      file.route = SaveRoute::Staged;
+      file.finalName = std::move(target.name);
+      file.stagingName = std::move(staging);
+      file.mode = target.info.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID);
+      return;
+    }
+    const int error = errno;
+    if (fd >= 0) {
+      calls::Close(fd);
+      ::unlink(staging.c_str());
+    } else if (error != EACCES && error != EPERM) {
+      RunError(DosErrorFor(error, target.name), where);
+    }
+    // The folder refused the staging file after all (an ACL, a security module), or the new file
+    // could not be given the old one's owner or attributes: written in place, it keeps them.
+  }
+  OpenInPlace(file, target, where);
 }
 
-void FileRead(DosFile& file, std::span<std::uint8_t> bytes, CodeLocation where) {
+std::size_t FileReadUpTo(DosFile& file, std::span<std::uint8_t> bytes, CodeLocation where) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t got = ::read(file.handle, bytes.data() + done, bytes.size() - done);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) RunError(DiskReadError, where);
+    if (got < 0) RunError(DiskReadError, where);
+    if (got == 0) break;
     done += static_cast<std::size_t>(got);
   }
+  return done;
+}
+
+void FileRead(DosFile& file, std::span<std::uint8_t> bytes, CodeLocation where) {
+  if (FileReadUpTo(file, bytes, where) < bytes.size()) RunError(DiskReadError, where);
 }
 
 void FileWrite(DosFile& file, std::span<const std::uint8_t> bytes, CodeLocation where) {
@@ -173,37 +254,85 @@ void FileWrite(DosFile& file, std::span<const std::uint8_t> bytes, CodeLocation 
   }
 }
 
+namespace {
+
+// In place: what was written from the start is the file; the rest of the old contents goes.
+void FinishInPlace(DosFile& file, CodeLocation where) {
+  const off_t length = ::lseek(file.handle, 0, SEEK_CUR);
+  const bool failed = length < 0 || calls::Truncate(file.handle, length) != 0 ||
+                      calls::Sync(file.handle) != 0;
+  if (calls::Close(file.handle) != 0 || failed) {
+    if (file.newFile) ::unlink(file.finalName.c_str());
+    RunError(DiskWriteError, where);
+  }
+  if (file.newFile) SyncFolder(FolderOf(file.finalName));
+}
+
+[[noreturn]] void AbandonStaging(const DosFile& file, int lockHandle, std::uint16_t code,
+                                 CodeLocation where) {
+  if (lockHandle >= 0) ::close(lockHandle);
+  ::unlink(file.stagingName.c_str());
+  RunError(code, where);
+}
+
+// Staged: on any failure the staging file is removed and the target stays as it was.
+void FinishStaged(DosFile& file, CodeLocation where) {
+  const auto fail = [&](std::uint16_t code, int lockHandle) {
+    AbandonStaging(file, lockHandle, code, where);
+  };
+  if (calls::SetMode(file.handle, static_cast<mode_t>(file.mode)) != 0 ||
+      calls::Sync(file.handle) != 0) {
+    calls::Close(file.handle);
+    fail(DiskWriteError, -1);
+  }
+  // The staging file's lock outlives this close, through the rename: a writer holding the lock of
+  // the name holds it on the new file from the moment it is there.
+  const int lockHandle = ::fcntl(file.handle, F_DUPFD_CLOEXEC, 0);
+  if (lockHandle < 0) {
+    calls::Close(file.handle);
+    fail(TooManyOpenFiles, -1);
+  }
+  struct stat replaced {};
+  const bool heldOnTarget =
+      ::stat(file.finalName.c_str(), &replaced) == 0 && HeldLockIsOn(replaced);
+  if (calls::Close(file.handle) != 0) fail(DiskWriteError, lockHandle);
+  if (calls::Rename(file.stagingName.c_str(), file.finalName.c_str()) != 0) {
+    fail(DosErrorFor(errno, file.finalName), lockHandle);
+  }
+  if (heldOnTarget) {
+    MoveHeldLockTo(lockHandle);
+  } else {
+    ::close(lockHandle);
+  }
+  SyncFolder(FolderOf(file.finalName));
+}
+
+}  // namespace
+
 void FileClose(DosFile& file, CodeLocation where) {
   // An exit hook lets the program go on past its end; the files it had open are closed by then.
   if (file.standardStream || file.handle < 0 || !Forget(file.handle)) {
     MarkClosed(file);
     return;
   }
-  if (file.stagingName.empty()) {
-    const int result = calls::Close(file.handle);
-    const int error = errno;
-    MarkClosed(file);
-    if (result != 0 && error != EINTR) RunError(DiskWriteError, where);
-    return;
+  switch (file.route) {
+    case SaveRoute::None: {
+      const int result = calls::Close(file.handle);
+      const int error = errno;
+      MarkClosed(file);
+      if (result != 0 && error != EINTR) RunError(DiskWriteError, where);
+      return;
+    }
+    case SaveRoute::InPlace:
+      FinishInPlace(file, where);
+      break;
+    case SaveRoute::Staged:
+      FinishStaged(file, where);
+      break;
   }
-  // Staged: on any failure the staging file is removed and the target stays as it was.
-  if (calls::SetMode(file.handle, static_cast<mode_t>(file.mode)) != 0 ||
-      calls::Sync(file.handle) != 0) {
-    calls::Close(file.handle);
-    ::unlink(file.stagingName.c_str());
-    RunError(DiskWriteError, where);
-  }
-  if (calls::Close(file.handle) != 0) {
-    ::unlink(file.stagingName.c_str());
-    RunError(DiskWriteError, where);
-  }
-  if (calls::Rename(file.stagingName.c_str(), file.finalName.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(file.stagingName.c_str());
-    RunError(DosErrorFor(error, file.finalName), where);
-  }
-  SyncFolder(FolderOf(file.finalName));
   MarkClosed(file);
+  // Only now may a quit signal that came during the save end the process.
+  ReleaseSignalsAfterSave();
 }
 
 std::uint32_t FileSize(DosFile& file, CodeLocation where) {

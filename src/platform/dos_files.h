@@ -2,6 +2,7 @@
 // DOS file services as the run-time library offers them. Every call tests its result at once and
 // ends the program with a run-time error on failure, except DosOpen, the unchecked form that the
 // existence tests use.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -11,12 +12,17 @@
 
 enum class FileMode : std::uint8_t { ReadOnly, ReadWrite };
 
+// How a created regular file reaches its name (see FileCreate).
+enum class SaveRoute : std::uint8_t { None, Staged, InPlace };
+
 struct DosFile {
   int handle = -1;              // host descriptor; -1 when closed
   bool standardStream = false;  // the empty name: standard input or output; closing does nothing
-  std::string finalName;        // a created regular file: the name it takes when closed
-  std::string stagingName;      // ... and the file written meanwhile
-  std::uint32_t mode = 0;       // ... and the permission bits it will carry
+  SaveRoute route = SaveRoute::None;  // None: opened, or a device written directly
+  std::string finalName;        // a created regular file: its name, links resolved
+  std::string stagingName;      // Staged: the file written meanwhile
+  std::uint32_t mode = 0;       // Staged: the permission bits it will carry
+  bool newFile = false;         // InPlace: made by this create, so removed if the save fails
 };
 
 // Opens an existing file; returns 0 or the DOS error code (2, 3, 4, 5). The empty name opens
@@ -26,8 +32,10 @@ std::uint16_t DosOpen(DosFile& file, std::string_view name, FileMode mode);
 void FileOpen(DosFile& file, std::string_view name, FileMode mode,
               CodeLocation where = CodeLocation::Here());
 // Creates (truncates) a file. A regular file is written beside the old one and replaces it only
-// when closed, so a failure part-way leaves the old contents intact. The empty name is standard
-// output.
+// when closed, so a failure part-way leaves the old contents intact, wherever the new file can
+// keep the old one's owner, group, mode, links and attributes; elsewhere it is written in place
+// and truncated when closed. Either way setuid and setgid are cleared, and quit signals wait
+// until the file is closed. The empty name is standard output.
 void FileCreate(DosFile& file, std::string_view name,
                 CodeLocation where = CodeLocation::Here());
 // Exact transfers: fewer bytes than asked is run-time error 100 (read) or 101 (write).
@@ -35,6 +43,10 @@ void FileRead(DosFile& file, std::span<std::uint8_t> bytes,
               CodeLocation where = CodeLocation::Here());
 void FileWrite(DosFile& file, std::span<const std::uint8_t> bytes,
                CodeLocation where = CodeLocation::Here());
+// The read with a result count: fills bytes or stops where the file ends, and returns how many
+// bytes it read. Only a failing read is run-time error 100; a short count is the caller's to judge.
+std::size_t FileReadUpTo(DosFile& file, std::span<std::uint8_t> bytes,
+                         CodeLocation where = CodeLocation::Here());
 void FileClose(DosFile& file, CodeLocation where = CodeLocation::Here());
 std::uint32_t FileSize(DosFile& file, CodeLocation where = CodeLocation::Here());
 std::uint32_t FilePosition(DosFile& file,

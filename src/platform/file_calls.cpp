@@ -1,6 +1,7 @@
 #include "file_calls.h"
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +14,11 @@ ssize_t Write(int handle, const void* bytes, std::size_t count) {
 }
 int Sync(int handle) { return ::fsync(handle); }
 int SetMode(int handle, mode_t mode) { return ::fchmod(handle, mode); }
+int SetOwner(int handle, uid_t owner, gid_t group) { return ::fchown(handle, owner, group); }
+int SetAttribute(int handle, const char* name, const void* value, std::size_t size) {
+  return ::fsetxattr(handle, name, value, size, 0);
+}
+int Truncate(int handle, off_t length) { return ::ftruncate(handle, length); }
 int Close(int handle) { return ::close(handle); }
 int Rename(const char* from, const char* to) { return std::rename(from, to); }
 int CreateUnique(char* nameTemplate) { return ::mkstemp(nameTemplate); }

@@ -11,6 +11,9 @@ namespace host_file_calls {
 ssize_t Write(int handle, const void* bytes, std::size_t count);
 int Sync(int handle);
 int SetMode(int handle, mode_t mode);
+int SetOwner(int handle, uid_t owner, gid_t group);
+int SetAttribute(int handle, const char* name, const void* value, std::size_t size);
+int Truncate(int handle, off_t length);
 int Close(int handle);
 int Rename(const char* from, const char* to);
 // Creates and opens a new file from a name ending in "XXXXXX", which it fills in.

@@ -14,7 +14,7 @@ bool logging = false;
 std::vector<PortWrite> portLog;
 
 void WriteDacData(std::uint8_t value) {
-  dac[writeIndex * 3 + component] = value & 0x3F;
+  dac[std::size_t{writeIndex} * 3 + component] = value & 0x3F;
   if (++component == 3) {
     component = 0;
     ++writeIndex;  // wraps from 255 to 0 as the DAC's does

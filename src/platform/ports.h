@@ -16,6 +16,11 @@ std::uint8_t PortIn(std::uint16_t port);
 // The DAC's 256 entries of red, green, blue; the DAC keeps the low six bits of each component.
 using DacTable = std::array<std::uint8_t, 768>;
 const DacTable& DacEntries();
+// A DAC component (its low six bits) as an 8-bit intensity: 0 stays black, 63 becomes 255.
+constexpr std::uint8_t WidenDacComponent(std::uint8_t component) {
+  component &= 0x3F;
+  return static_cast<std::uint8_t>((component << 2) | (component >> 4));
+}
 void LoadStandardVgaPalette();  // what the mode set puts into the DAC
 
 struct PortWrite {

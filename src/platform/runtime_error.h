@@ -36,7 +36,7 @@ struct CodeLocation {
 void InstallHeapErrorHandler();
 
 // Test builds and the companion tool replace the exit: the hook receives the status (and, for a
-// run-time error, its code; 0 otherwise) and must not return, typically by throwing. The report is
-// written only when no hook is installed.
+// run-time error, its code; 0 otherwise) and typically throws. A hook that returns lets the end go
+// on as without it (the report, then the exit with that status).
 using ProgramExitHook = void (*)(int status, std::uint16_t runtimeErrorCode);
 void SetProgramExitHook(ProgramExitHook hook);

@@ -1,6 +1,7 @@
 #pragma once
 // The VGA BIOS's default 256-colour palette, the one a mode 0x13 set loads into the DAC.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "ports.h"
@@ -41,7 +42,7 @@ inline constexpr std::array<std::array<std::uint8_t, 5>, RingCount> RingLevels =
 // A ring starts at blue (L0, L0, L4) and goes round the hue circle one level at a time: red up,
 // blue down, green up, red down, blue up, green down, stopping one step short of blue again.
 struct HueMove {
-  int component;  // 0 red, 1 green, 2 blue
+  std::size_t component;  // 0 red, 1 green, 2 blue
   int step;
   int count;
 };
@@ -53,20 +54,24 @@ inline constexpr std::array<HueMove, 6> HueMoves = {{
 constexpr DacTable StandardVgaPalette() {
   using namespace vga_palette_detail;
   DacTable table{};
-  int entry = 0;
+  std::size_t entry = 0;
   const auto put = [&table, &entry](const Rgb& rgb) {
-    for (int c = 0; c < 3; ++c) table[entry * 3 + c] = rgb[c];
+    for (std::size_t c = 0; c < 3; ++c) table[entry * 3 + c] = rgb[c];
     ++entry;
   };
   for (int i = 0; i < 16; ++i) put(TextColor(i));
   for (const std::uint8_t grey : GreyLevels) put({grey, grey, grey});
   for (const auto& levels : RingLevels) {
     std::array<int, 3> level{0, 0, 4};
+    // A ring's walk keeps every level within 0..4.
+    const auto at = [&levels, &level](std::size_t c) {
+      return levels[static_cast<std::size_t>(level[c])];
+    };
     put({levels[0], levels[0], levels[4]});
     for (const HueMove& move : HueMoves) {
       for (int n = 0; n < move.count; ++n) {
         level[move.component] += move.step;
-        put({levels[level[0]], levels[level[1]], levels[level[2]]});
+        put({at(0), at(1), at(2)});
       }
     }
   }

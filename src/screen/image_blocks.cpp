@@ -33,16 +33,18 @@ ClippedBlock ClipBlock(int x, int y, int width, int height) {
   return clip;
 }
 
-// Calls drawRow(destination, source, count) for each row of the block that is on the surface.
+// Calls drawRow(destination, sourceOffset, count) for each row of the block that is on the surface;
+// sourceOffset counts from the block's first pixel.
 template <typename DrawRow>
-void ForEachClippedRow(int x, int y, int width, int height, const std::uint8_t* source,
-                       Surface surface, DrawRow drawRow) {
+void ForEachClippedRow(int x, int y, int width, int height, Surface surface, DrawRow drawRow) {
   const ClippedBlock clip = ClipBlock(x, y, width, height);
   if (clip.empty()) return;
-  source += clip.skippedRows * width + clip.skippedColumns;
+  // Both skips are 0 or more.
+  auto source = static_cast<std::size_t>(clip.skippedRows * width + clip.skippedColumns);
   std::uint8_t* destination = surface.pixels + clip.surfaceOffset;
-  for (int row = 0; row < clip.rows; ++row, source += width, destination += ScreenWidth) {
+  for (int row = 0; row < clip.rows; ++row, destination += ScreenWidth) {
     drawRow(destination, source, clip.columns);
+    source += static_cast<std::size_t>(width);
   }
 }
 
@@ -60,28 +62,36 @@ void GetImage(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
 
 void PutImage(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
               ConstImageBuffer buffer, Surface surface) {
-  ForEachClippedRow(x, y, width, height, buffer.data(), surface,
-                    [](std::uint8_t* to, const std::uint8_t* from, int count) {
-                      std::memcpy(to, from, count);
+  ForEachClippedRow(x, y, width, height, surface,
+                    [from = buffer.data()](std::uint8_t* to, std::size_t offset, int count) {
+                      std::memcpy(to, from + offset, static_cast<std::size_t>(count));  // count > 0
                     });
 }
 
 void PutImageTransparent(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
                          ConstImageBuffer buffer, std::uint8_t key, Surface surface) {
-  ForEachClippedRow(x, y, width, height, buffer.data(), surface,
-                    [key](std::uint8_t* to, const std::uint8_t* from, int count) {
+  ForEachClippedRow(x, y, width, height, surface,
+                    [from = buffer.data(), key](std::uint8_t* to, std::size_t offset, int count) {
+                      const std::uint8_t* row = from + offset;
                       for (int i = 0; i < count; ++i) {
-                        if (from[i] != key) to[i] = from[i];
+                        if (row[i] != key) to[i] = row[i];
                       }
                     });
 }
 
 void DrawPixelBlock(std::int16_t x, std::int16_t y, std::span<const std::uint8_t> block) {
+  if (block.size() < 2) return;
   const int width = block[0];
   const int height = block[1];
-  ForEachClippedRow(x, y, width, height, block.data() + 2, DisplaySurface(),
-                    [](std::uint8_t* to, const std::uint8_t* from, int count) {
-                      for (int i = 0; i < count; ++i) {
+  const std::span<const std::uint8_t> pixels = block.subspan(2);
+  // Past the pixels a block holds, its rows read as 0 and so leave the screen as it is.
+  ForEachClippedRow(x, y, width, height, DisplaySurface(),
+                    [pixels](std::uint8_t* to, std::size_t offset, int count) {
+                      if (offset >= pixels.size()) return;
+                      const std::size_t stored =
+                          std::min(static_cast<std::size_t>(count), pixels.size() - offset);
+                      const std::uint8_t* from = pixels.data() + offset;
+                      for (std::size_t i = 0; i < stored; ++i) {
                         if (from[i] != 0) to[i] = from[i];
                       }
                     });

@@ -12,8 +12,8 @@ constexpr Palette BuildDefaultPalette() {
   constexpr std::uint8_t ramp[8][3] = {{50, 63, 0}, {63, 63, 0}, {63, 50, 0}, {63, 38, 0},
                                        {63, 25, 0}, {63, 13, 0}, {63, 0, 0},  {0, 0, 0}};
   Palette palette = StandardVgaPalette();
-  for (int i = 0; i < 8; ++i) {
-    for (int c = 0; c < 3; ++c) palette[(248 + i) * 3 + c] = ramp[i][c];
+  for (std::size_t i = 0; i < 8; ++i) {
+    for (std::size_t c = 0; c < 3; ++c) palette[(248 + i) * 3 + c] = ramp[i][c];
   }
   return palette;
 }
@@ -54,7 +54,7 @@ std::uint8_t NearestColor(std::uint8_t red, std::uint8_t green, std::uint8_t blu
   std::uint16_t best = 0xFFFF;
   std::uint8_t nearest = 0;
   // Entry 255 is never a candidate.
-  for (int i = 0; i < 255; ++i) {
+  for (std::size_t i = 0; i < 255; ++i) {
     const int dr = difference(red, palette[i * 3]);
     const int dg = difference(green, palette[i * 3 + 1]);
     const int db = difference(blue, palette[i * 3 + 2]);

@@ -13,7 +13,8 @@ bool OnSurface(int x, int y) { return x >= 0 && x <= LastColumn && y >= 0 && y <
 
 // Columns left..right of row y, all three already on the surface.
 void FillRun(int y, int left, int right, std::uint8_t colour, Surface surface) {
-  std::memset(surface.pixels + y * ScreenWidth + left, colour, right - left + 1);
+  std::memset(surface.pixels + y * ScreenWidth + left, colour,
+              static_cast<std::size_t>(right - left + 1));
 }
 
 // The two lines that need no fixed point; the ends may come in either order.
@@ -123,7 +124,7 @@ void FillBar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
   if (clippedLeft == 0 && clippedRight == LastColumn) {
     // Full rows lie back to back: one fill covers them all.
     std::memset(surface.pixels + clippedTop * ScreenWidth, colour,
-                (clippedBottom - clippedTop + 1) * ScreenWidth);
+                static_cast<std::size_t>((clippedBottom - clippedTop + 1) * ScreenWidth));
     return;
   }
   for (int y = clippedTop; y <= clippedBottom; ++y) {

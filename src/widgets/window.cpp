@@ -19,46 +19,54 @@ constexpr char SliderRightArrow = 0x1D;
 
 std::string CutText(std::string_view text) { return std::string(text.substr(0, MaxTextLength)); }
 
+// Window coordinates are 16-bit words: an edge past 32,767 wraps, as it did on the original
+// machine, and the drawing calls clip whatever results.
+constexpr std::int16_t Word(int value) { return static_cast<std::int16_t>(value); }
+
 void DrawSlider(Control& control, Surface surface) {
   const int cx = control.x, cy = control.y, cw = control.width, ch = control.height;
   const std::uint8_t outline = GuiColors[GuiOutline];
-  DrawRectangle(cx, cy, cx + cw, cy + ch, outline, surface);
-  VerticalLine(cx + 10, cy, cy + ch, outline, surface);
-  VerticalLine(cx + cw - 10, cy, cy + ch, outline, surface);
-  DrawBevelFrame(cx + 1, cy + 1, cx + 9, cy + ch - 1, false, surface);
-  GuiFont.DrawText(cx + 2, cy + 2, std::string(1, SliderLeftArrow), outline, outline);
-  DrawBevelFrame(cx + cw - 9, cy + 1, cx + cw - 1, cy + ch - 1, false, surface);
-  GuiFont.DrawText(cx + cw - 7, cy + 2, std::string(1, SliderRightArrow), outline, outline);
-  FillBar(cx + 11, cy + 1, cx + cw - 11, cy + ch - 1, GuiColors[GuiTrack], surface);
+  DrawRectangle(Word(cx), Word(cy), Word(cx + cw), Word(cy + ch), outline, surface);
+  VerticalLine(Word(cx + 10), Word(cy), Word(cy + ch), outline, surface);
+  VerticalLine(Word(cx + cw - 10), Word(cy), Word(cy + ch), outline, surface);
+  DrawBevelFrame(Word(cx + 1), Word(cy + 1), Word(cx + 9), Word(cy + ch - 1), false, surface);
+  GuiFont.DrawText(Word(cx + 2), Word(cy + 2), std::string(1, SliderLeftArrow), outline, outline);
+  DrawBevelFrame(Word(cx + cw - 9), Word(cy + 1), Word(cx + cw - 1), Word(cy + ch - 1), false,
+                 surface);
+  GuiFont.DrawText(Word(cx + cw - 7), Word(cy + 2), std::string(1, SliderRightArrow), outline,
+                   outline);
+  FillBar(Word(cx + 11), Word(cy + 1), Word(cx + cw - 11), Word(cy + ch - 1), GuiColors[GuiTrack],
+          surface);
   // A maximum of 0 breaks the slider's contract; the thumb then stays at the track's start
   // rather than dividing by zero.
   const std::int32_t travel = cw - 32;
   control.thumbOffset = control.sliderMax == 0
-                            ? 0
+                            ? std::int16_t{0}
                             : static_cast<std::int16_t>(std::int32_t{control.sliderValue} * travel /
                                                         control.sliderMax);
-  DrawBevelFrame(cx + 11 + control.thumbOffset, cy + 1, cx + 21 + control.thumbOffset, cy + ch - 1,
-                 false, surface);
+  DrawBevelFrame(Word(cx + 11 + control.thumbOffset), Word(cy + 1),
+                 Word(cx + 21 + control.thumbOffset), Word(cy + ch - 1), false, surface);
 }
 
 void DrawPushButton(const Control& control, Surface surface) {
-  DrawButtonFace(control.x, control.y, control.x + control.width, control.y + control.height,
-                 GuiColors[GuiFace], surface);
-  GuiFont.DrawText(control.x + 3, control.y + 4, control.caption, GuiColors[GuiInk],
+  DrawButtonFace(control.x, control.y, Word(control.x + control.width),
+                 Word(control.y + control.height), GuiColors[GuiFace], surface);
+  GuiFont.DrawText(Word(control.x + 3), Word(control.y + 4), control.caption, GuiColors[GuiInk],
                    GuiColors[GuiInk]);
 }
 
 // The button goes down for a moment, its caption one pixel right and down, and comes back up.
 // The outline drawn by WindowDraw is never touched.
 void ShowPress(const Control& control, Surface surface) {
-  const int left = control.x + 1, top = control.y + 1;
-  const int right = control.x + control.width - 1, bottom = control.y + control.height - 1;
+  const std::int16_t left = Word(control.x + 1), top = Word(control.y + 1);
+  const std::int16_t right = Word(control.x + control.width - 1);
+  const std::int16_t bottom = Word(control.y + control.height - 1);
   DrawBevelFrame(left, top, right, bottom, true, surface);
-  GuiFont.DrawText(control.x + 4, control.y + 5, control.caption, GuiColors[GuiInk],
+  GuiFont.DrawText(Word(control.x + 4), Word(control.y + 5), control.caption, GuiColors[GuiInk],
                    GuiColors[GuiFace]);
   Delay(PressFeedback_ms);
   DrawBevelFrame(left, top, right, bottom, false, surface);
-  GuiFont.DrawText(control.x + 3, control.y + 4, control.caption, GuiColors[GuiInk],
+  GuiFont.DrawText(Word(control.x + 3), Word(control.y + 4), control.caption, GuiColors[GuiInk],
                    GuiColors[GuiFace]);
 }
 
@@ -97,10 +105,12 @@ std::uint8_t WindowAddButton(Window& window, std::int16_t x, std::int16_t y,
 void WindowDraw(Window& window, Surface surface) {
   window.surface = surface;
   const int x = window.x, y = window.y, w = window.width, h = window.height;
-  GetImage(x, y, x + w, y + h, window.savedBackground, surface);
-  DrawBevelFrame(x, y, x + w, y + h, false, surface);
-  DrawSunkenPanel(x + 2, y + 1, x + w - 2, y + 12, GuiColors[GuiTitleBar], surface);
-  GuiFont.DrawText(x + 5, y + 2, window.title, GuiColors[GuiTitleText], GuiColors[GuiTitleBar]);
+  GetImage(Word(x), Word(y), Word(x + w), Word(y + h), window.savedBackground, surface);
+  DrawBevelFrame(Word(x), Word(y), Word(x + w), Word(y + h), false, surface);
+  DrawSunkenPanel(Word(x + 2), Word(y + 1), Word(x + w - 2), Word(y + 12), GuiColors[GuiTitleBar],
+                  surface);
+  GuiFont.DrawText(Word(x + 5), Word(y + 2), window.title, GuiColors[GuiTitleText],
+                   GuiColors[GuiTitleBar]);
   for (std::uint8_t n = 1; n <= window.controlCount; ++n) {
     Control& control = window.controls[n - 1];
     if (control.kind == PushButton) {
@@ -116,7 +126,8 @@ std::uint16_t WindowPoll(Window& window) {
   std::uint16_t hit = 0;
   for (std::uint8_t n = 1; n <= window.controlCount && hit == 0; ++n) {
     const Control& control = window.controls[n - 1];
-    if (MouseInRect(control.x, control.y, control.x + control.width, control.y + control.height)) {
+    if (MouseInRect(control.x, control.y, Word(control.x + control.width),
+                    Word(control.y + control.height))) {
       hit = n;
     }
   }
@@ -130,8 +141,8 @@ std::uint16_t WindowPoll(Window& window) {
 }
 
 void WindowClose(Window& window) {
-  PutImage(window.x, window.y, window.width + 1, window.height + 1, window.savedBackground,
-           window.surface);
+  PutImage(window.x, window.y, Word(window.width + 1), Word(window.height + 1),
+           window.savedBackground, window.surface);
   window.savedBackground = {};
 }
 

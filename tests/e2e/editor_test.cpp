@@ -1,19 +1,26 @@
 // The editor end to end: qepedit-headless on a generated set, driven by mouse scripts, judged by
 // the file it saves, its shots, its output and its exit status.
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "font/bitmap_font.h"
 #include "headless_run.h"
+#include "platform/file_lock.h"
+#include "platform/ports.h"
 #include "support/qep_bytes.h"
 #include "support/temp_folder.h"
 #include "widgets/bevels.h"
@@ -120,13 +127,14 @@ protected:
   std::string SetFile() const { return scratch / "set.qep"; }
 
   ProcessResult Run(const Script& script, std::vector<std::string> options,
-                    std::vector<std::string> parameters = {"set.qep"}) {
+                    std::vector<std::string> parameters = {"set.qep"},
+                    const std::string& shellPrefix = "") {
     std::ofstream(scratch / "mouse.txt") << script.text();
     std::vector<std::string> args = {"--script", "mouse.txt"};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("--");
     args.insert(args.end(), parameters.begin(), parameters.end());
-    return RunHeadless(scratch.path(), args);
+    return RunHeadless(scratch.path(), args, shellPrefix);
   }
   ProcessResult Run(const Script& script) { return Run(script, {"--max-passes", "5000"}); }
 
@@ -279,10 +287,10 @@ TEST_F(EditorRun, InterfaceColoursFollowThePalette) {
                                                                {63, 63, 63},
                                                                {0, 0, 31}}};
   for (std::size_t slot = 0; slot < 8; ++slot) {
-    std::copy(targets[slot].begin(), targets[slot].end(), palette.begin() + (200 + slot) * 3);
+    std::copy(targets[slot].begin(), targets[slot].end(), palette.data() + (200 + slot) * 3);
   }
   WriteBytes(scratch / "colours.pal", palette);
-  const auto widen = [](std::uint8_t c) { return static_cast<std::uint8_t>((c << 2) | (c >> 4)); };
+  const auto widen = WidenDacComponent;
 
   for (const ColourRun& c :
        {ColourRun{"built-in table", false, {0, 21, 26, 23, 25, 3, 15, 104}},
@@ -325,6 +333,43 @@ TEST_F(EditorRun, InterfaceColoursFollowThePalette) {
     }
     EXPECT_GT(titleInk, 0);
   }
+}
+
+// The first editor holds the set from its console phase on: a second one on the same set stops
+// before its window opens, and the first one's work is not overwritten.
+TEST_F(EditorRun, ASecondEditorOnTheSetIsRefused) {
+  std::ofstream(scratch / "idle.txt") << "0 move 200 170\n";
+  const pid_t first = StartProcess(QEP_HEADLESS, scratch.path(),
+                                   {"--script", "idle.txt", "--max-passes", "1000000000", "--",
+                                    "set.qep"});
+  ASSERT_GT(first, 0);
+  // The first editor has the set once nobody else can take it.
+  bool held = false;
+  for (int attempt = 0; attempt < 250 && !held; ++attempt) {
+    held = LockFileForWriting(SetFile(), 0) == LockOutcome::InUse;
+    ReleaseFileLock();
+    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const ProcessResult second = Run(Script().MoveTo(OnStage).Click(SpeedUp).Click(Save).Click(Quit));
+  ::kill(first, SIGKILL);
+  ::waitpid(first, nullptr, 0);
+  ASSERT_TRUE(held) << "the first editor never took the set";
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err, "File in use by another program:set.qep\n");
+  EXPECT_EQ(ReadBytes(SetFile()), original);
+  // Its lock died with it.
+  ExpectQuitNormally(Run(Script().MoveTo(OnStage).Click(Quit)));
+}
+
+// A write the system refuses, a file-size limit among them, is the editor's write failure: the
+// run-time error 101, and the old set as it was. (512 bytes: room for the report, not the set.)
+TEST_F(EditorRun, AFileSizeLimitDuringSaveIsRuntimeError101) {
+  const ProcessResult run = Run(Script().MoveTo(OnStage).Click(SpeedUp).Click(Save).Click(Quit),
+                                {"--max-passes", "5000"}, {"set.qep"}, "ulimit -f 1;");
+  EXPECT_EQ(run.status, 101);
+  EXPECT_EQ(run.err.rfind("Runtime error 101 at ", 0), 0u) << run.err;
+  EXPECT_EQ(ReadBytes(SetFile()), original);
+  EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"mouse.txt", "set.qep"}));
 }
 
 // Remake after a reviewed change of the screen's look:

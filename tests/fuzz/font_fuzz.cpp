@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Every code once, against whatever glyph count the data holds.
   std::array<char, 256> everyCode{};
-  for (int code = 0; code < 256; ++code) everyCode[code] = static_cast<char>(code);
+  for (std::size_t code = 0; code < 256; ++code) everyCode[code] = static_cast<char>(code);
   const std::string_view allCodes(everyCode.data(), everyCode.size());
   GuiFont.DrawText(at.x, at.y, allCodes, foreground, background);
   GuiFont.TextWidth(text);

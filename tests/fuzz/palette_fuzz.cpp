@@ -10,8 +10,8 @@
 
 namespace {
 
-bool SameEntry(const Palette& palette, int a, int b) {
-  for (int c = 0; c < 3; ++c) {
+bool SameEntry(const Palette& palette, std::size_t a, std::size_t b) {
+  for (std::size_t c = 0; c < 3; ++c) {
     if (palette[a * 3 + c] != palette[b * 3 + c]) return false;
   }
   return true;
@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   SetPalette(palette);
   if (NearestColor(red, green, blue, palette) == 255) Fault("entry 255 was chosen");
-  for (int entry = 0; entry < 255; ++entry) {
-    const int found = NearestColor(palette[entry * 3], palette[entry * 3 + 1],
-                                   palette[entry * 3 + 2], palette);
+  for (std::size_t entry = 0; entry < 255; ++entry) {
+    const std::size_t found = NearestColor(palette[entry * 3], palette[entry * 3 + 1],
+                                           palette[entry * 3 + 2], palette);
     if (found > entry || !SameEntry(palette, found, entry)) {
       Fault("entry " + std::to_string(entry) + " matched entry " + std::to_string(found));
     }

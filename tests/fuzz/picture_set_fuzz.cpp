@@ -10,6 +10,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "pictures/picture_set.h"
+#include "pictures/set_file_format.h"
 #include "pictures/sequencer.h"
 #include "platform/video.h"
 #include "screen/image_blocks.h"
@@ -24,15 +25,14 @@ void DrawAtStage(const Picture& picture) {
 
 // What the file holds up to the end of its last record, as a save writes it.
 std::vector<std::uint8_t> ExpectedSave(std::span<const std::uint8_t> input) {
-  std::size_t length = 11;
+  std::size_t length = QepHeaderBytes;
   for (std::uint16_t p = 0; p < PictureCount; ++p) {
     const Picture& picture = PictureTable[p];
-    length += 7 + static_cast<std::uint16_t>(std::uint32_t{picture.width} * picture.height);
+    length += QepRecordHeaderBytes + QepPixelCount(picture.width, picture.height);
   }
   if (length > input.size()) Fault("the set loaded from fewer bytes than its records need");
   std::vector<std::uint8_t> bytes(input.begin(), input.begin() + static_cast<long>(length));
-  constexpr std::string_view Magic = "QEPv4";
-  std::copy(Magic.begin(), Magic.end(), bytes.begin());
+  std::copy(QepMagicV4.begin(), QepMagicV4.end(), bytes.begin());
   return bytes;
 }
 

@@ -11,11 +11,14 @@
 namespace {
 
 bool SamePictures(const Manifest& a, const Manifest& b) {
-  if (a.headerExtra != b.headerExtra || a.pictures.size() != b.pictures.size()) return false;
+  if (a.headerExtra != b.headerExtra || a.magic != b.magic || a.trailingFile != b.trailingFile ||
+      a.pictures.size() != b.pictures.size()) {
+    return false;
+  }
   for (std::size_t i = 0; i < a.pictures.size(); ++i) {
     const ManifestPicture &p = a.pictures[i], &q = b.pictures[i];
     if (p.file != q.file || p.next != q.next || p.speed != q.speed || p.extra != q.extra ||
-        p.width != q.width || p.height != q.height) {
+        p.sizeGiven != q.sizeGiven || p.width != q.width || p.height != q.height) {
       return false;
     }
   }

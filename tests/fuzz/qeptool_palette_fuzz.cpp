@@ -43,6 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (image.plte.size() > 768 || image.plte.size() % 3 != 0) Fault("a PLTE chunk out of shape");
         break;
       }
+      case PaletteFormat::Act: {
+        if (size != PaletteFileBytes) Fault("an 8-bit palette that is not 768 bytes");
+        Rgb8Palette wide{};
+        std::copy_n(bytes.begin(), wide.size(), wide.begin());
+        RequireRoundTrip(NarrowPalette(wide));
+        break;
+      }
       case PaletteFormat::Raw:
         // The editor's own file: only its first 768 bytes count (palette_fuzz reads it).
         if (size >= 768) {

@@ -1,5 +1,6 @@
 // qeptool's PNG reader on any bytes, as build reads the pictures of a manifest: an image it
-// accepts with pixels holds one index per pixel.
+// accepts with pixels holds one index per pixel, each within its bit depth.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -9,10 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    const PngImage image = DecodePng({data, size}, "picture.png", 255);
+    const PngImage image = DecodePng({data, size}, "picture.png", 65535);
+    const auto withinDepth = [&](std::uint8_t index) { return index >> image.bitDepth == 0; };
     if (!image.pixels.empty() &&
-        (!image.IsIndexed8() || image.width > 255 || image.height > 255 ||
-         image.pixels.size() != std::size_t{image.width} * image.height)) {
+        (!image.IsIndexed() || image.pixels.size() > 65535 ||
+         image.pixels.size() != std::size_t{image.width} * image.height ||
+         (image.bitDepth < 8 &&
+          !std::all_of(image.pixels.begin(), image.pixels.end(), withinDepth)))) {
       Fault("pixels of a " + image.Kind() + " image " + std::to_string(image.width) + " x " +
             std::to_string(image.height) + " held in " + std::to_string(image.pixels.size()) +
             " bytes");

@@ -1,5 +1,6 @@
 // qeptool's scan of a set file against the editor's own probe and load on the same bytes: the scan
-// must call a set loadable exactly when the editor gets it into its tables, with the same count.
+// must call a set loadable exactly when the editor gets it into its tables, with the same count,
+// and the scan of the loaded tables must find the same problems.
 #include <cstdint>
 #include <span>
 
@@ -32,5 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           " but the editor's loader " + (loaded ? "loads it" : "does not"));
   }
   if (loaded && scan.count != PictureCount) Fault("the scan and the loader count differently");
+  // What check and info report from the loaded tables must be what the byte scan finds.
+  if (loaded && ScanLoadedSet(scan.magic, size).problems != scan.problems) {
+    Fault("the scan of the loaded set differs from the byte scan");
+  }
   return 0;
 }

@@ -6,13 +6,6 @@
 
 namespace {
 
-TEST(WidenDacComponent, SixBitsToEightWithFullRange) {
-  const std::pair<int, int> cases[] = {{0, 0},    {1, 4},     {15, 60},  {16, 65},
-                                       {31, 125}, {32, 130},  {62, 251}, {63, 255}};
-  for (const auto& [component, expected] : cases)
-    EXPECT_EQ(WidenDacComponent(std::uint8_t(component)), expected) << component;
-}
-
 TEST(DacColours, OpaqueRedGreenBluePerEntry) {
   DacTable dac{};
   dac[0] = 63;                                  // entry 0: red
@@ -38,8 +31,8 @@ TEST(ConvertDisplay, EveryPixelThroughTheTableRowsAtThePitch) {
   ConvertDisplay(display, colours, pixels.data(), pitchPixels * 4);
 
   int wrong = 0;
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < pitchPixels; ++x) {
+  for (std::size_t y = 0; y < 200; ++y) {
+    for (std::size_t x = 0; x < pitchPixels; ++x) {
       const std::uint32_t expected = x < 320 ? colours[display[y * 320 + x]] : untouched;
       wrong += pixels[y * pitchPixels + x] != expected;
     }
@@ -62,7 +55,7 @@ TEST(ChangedArea, BoundsEveryDifferingPixel) {
   for (const Case& c : cases) {
     DisplayMemory before{}, after{};
     for (std::size_t i = 0; i < before.size(); ++i) before[i] = after[i] = std::uint8_t(i % 251);
-    for (const auto& [x, y] : c.changed) after[y * 320 + x] ^= 0x80;
+    for (const auto& [x, y] : c.changed) after[std::size_t(y * 320 + x)] ^= 0x80;
     EXPECT_EQ(ChangedArea(before, after), c.expected) << c.changed.size() << " changed";
   }
 }

@@ -47,6 +47,26 @@ TEST(ParseHeadlessOptions, WhereTheOptionsEnd) {
   }
 }
 
+TEST(ParseHeadlessOptions, HelpAndVersionAreOptionsOnlyBeforeTheParameters) {
+  struct Case {
+    Arguments arguments;
+    bool help, version;
+  };
+  const Case cases[] = {
+      {{"--help"}, true, false},
+      {{"-h", "set.qep"}, true, false},
+      {{"--no-mouse", "--version"}, false, true},
+      {{"--", "--help"}, false, false},
+      {{"set.qep", "--version"}, false, false},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = ParseHeadlessOptions(c.arguments);
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.help, c.help) << c.arguments.back();
+    EXPECT_EQ(parsed.options.version, c.version) << c.arguments.back();
+  }
+}
+
 TEST(ParseHeadlessOptions, MalformedCommandLines) {
   struct Case {
     Arguments arguments;

@@ -86,7 +86,7 @@ TEST(HeadlessMouse, ScriptedDriverReportsEachChangeWhereItHappenedAndTakesAMilli
 TEST(HeadlessMouse, WithoutADriverRegistersComeBackUnchanged) {
   HeadlessMachine machine(HeadlessMachine::Mouse::None);
   const ScopedHost installed(machine);
-  for (const std::uint16_t function : {0, 2, 3}) {
+  for (const std::uint16_t function : std::initializer_list<std::uint16_t>{0, 2, 3}) {
     const Registers answer = Call(function);
     EXPECT_EQ(answer.ax, function);
     EXPECT_EQ(answer.bx, 0x1111);

@@ -34,10 +34,10 @@ Picture Reference(const Picture& picture, PixelSize output) {
   const auto texel = [&](int x, int y, int shift) {
     x = std::clamp(x, 0, wide - 1), y = std::clamp(y, 0, high - 1);
     const std::uint32_t pixel =
-        picture[(y / factors.height) * PictureWidth_px + x / factors.width];
+        picture[std::size_t((y / factors.height) * PictureWidth_px + x / factors.width)];
     return double(pixel >> shift & 0xFF);
   };
-  Picture shown(std::size_t(output.width) * output.height);
+  Picture shown(std::size_t(output.width) * std::size_t(output.height));
   for (int v = 0; v < output.height; ++v) {
     for (int u = 0; u < output.width; ++u) {
       const double sx = std::max(0.0, (u + 0.5) * wide / output.width - 0.5);
@@ -50,7 +50,7 @@ Picture Reference(const Picture& picture, PixelSize output) {
         const double bottom = texel(x, y + 1, shift) * (1 - fx) + texel(x + 1, y + 1, shift) * fx;
         pixel |= std::uint32_t(std::lround(top * (1 - fy) + bottom * fy)) << shift;
       }
-      shown[std::size_t(v) * output.width + u] = pixel;
+      shown[std::size_t(v * output.width + u)] = pixel;
     }
   }
   return shown;
@@ -72,7 +72,7 @@ TEST(PictureScaler, LooksLikeNearestEnlargingThenOneLinearStep) {
                                  PixelSize{320, 240}, PixelSize{1440, 1080}}) {
     PictureScaler scaler;
     scaler.SetOutput(output);
-    Picture shown(std::size_t(output.width) * output.height, 0);
+    Picture shown(std::size_t(output.width) * std::size_t(output.height), 0);
     EXPECT_EQ(scaler.Scale(PicturePixels(picture.data(), picture.size()), WholePicture,
                            shown.data(), output.width),
               (PixelRect{0, 0, output.width, output.height}));
@@ -86,12 +86,12 @@ TEST(PictureScaler, RedrawsOnlyAroundTheChangedPixels) {
   const PixelSize output{960, 720};  // 3 x 3.6
   PictureScaler scaler;
   scaler.SetOutput(output);
-  const std::size_t size = std::size_t(output.width) * output.height;
+  const std::size_t size = std::size_t(output.width) * std::size_t(output.height);
   Picture before = Noise(1), after = before;
   const PixelRect changed{100, 50, 20, 10};
   for (int y = changed.y; y < changed.y + changed.height; ++y)
     for (int x = changed.x; x < changed.x + changed.width; ++x)
-      after[std::size_t(y) * PictureWidth_px + x] ^= 0x00FFFFFFu;
+      after[std::size_t(y * PictureWidth_px + x)] ^= 0x00FFFFFFu;
 
   Picture shown(size), expected(size);
   scaler.Scale(PicturePixels(before.data(), before.size()), WholePicture, shown.data(), 960);

@@ -35,6 +35,7 @@ TEST_P(Check, ReportsEachProblemOnItsOwnLine) {
   for (const std::string& line : GetParam().lines) expected += "s.qep: " + line + "\n";
   const ToolRun run = RunTool(folder.path(), {"check", "s.qep"});
   EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, GetParam().status);
   EXPECT_EQ(RunTool(folder.path(), {"check", "s.qep", "--strict"}).status, GetParam().strictStatus);
 }

@@ -69,7 +69,7 @@ TEST(ExportGif, ALongChainKeepsItsTotalTimeAndLoopsForever) {
   int end_cs = 0;
   for (std::size_t i = 0; i < gif.delays_cs.size(); ++i) {
     end_cs += gif.delays_cs[i];
-    EXPECT_NEAR(end_cs, (i + 1) * 1.4268, 0.5) << i;
+    EXPECT_NEAR(end_cs, double(i + 1) * 1.4268, 0.5) << i;
   }
 }
 

@@ -5,22 +5,77 @@
 
 namespace {
 
-TEST(RoundTrip, ASetExportedAsPngsRebuildsByteForByte) {
+struct LoadableSet {
+  const char* name;
+  QepFile file;
+  std::vector<std::string> buildWarnings;  // after "qeptool: frames/manifest.txt:"
+};
+
+std::vector<QepRecord> ManyPictures(std::size_t count) {
+  std::vector<QepRecord> records;
+  for (std::size_t p = 0; p < count; ++p) {
+    records.push_back(Record(2, 1, static_cast<std::uint8_t>((p + 1) % 256), 1, 0));
+  }
+  return records;
+}
+
+class RoundTrip : public testing::TestWithParam<LoadableSet> {};
+
+TEST_P(RoundTrip, ExportedAsPngsRebuildsByteForByte) {
   TempFolder folder;
-  const std::vector<std::uint8_t> set = SetFile({{3, 2, 1, 4, 9, {0, 1, 2, 253, 254, 255}},
-                                                 Record(0, 5, 2, 0, 0),
-                                                 Record(255, 1, 3, 255, 200),
-                                                 Record(17, 9, 0, 7, 1)},
-                                                {0xDE, 0xAD, 0xBE, 0xEF});
+  const std::vector<std::uint8_t> set = QepBytes(GetParam().file);
   WriteBytes(folder / "walk.qep", set);
 
   const ToolRun exported = RunTool(folder.path(), {"export", "walk.qep", "--png", "frames"});
   ASSERT_EQ(exported.status, 0) << exported.err;
-  EXPECT_FALSE(std::filesystem::exists(folder / "frames/0001.png"));  // no pixels, no PNG
   const ToolRun built = RunTool(folder.path(), {"build", "frames/manifest.txt", "-o", "again.qep"});
   ASSERT_EQ(built.status, 0) << built.err;
   EXPECT_EQ(ReadBytes(folder / "again.qep"), set);
+  std::string warnings;
+  for (const std::string& line : GetParam().buildWarnings) {
+    warnings += "qeptool: frames/manifest.txt:" + line + "\n";
+  }
+  EXPECT_EQ(built.err, warnings);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, RoundTrip,
+    testing::Values(
+        LoadableSet{"EveryAttributeAndNoPixels",
+                    {"QEPv4",
+                     {0xDE, 0xAD, 0xBE, 0xEF},
+                     {{3, 2, 1, 4, 9, {0, 1, 2, 253, 254, 255}},
+                      Record(0, 5, 2, 0, 0),
+                      Record(255, 1, 3, 255, 200),
+                      Record(17, 9, 0, 7, 1)},
+                     {}},
+                    {}},
+        LoadableSet{"VersionThreeWithBytesAfterTheRecords",
+                    {"QEPv3", {1, 2, 3, 4}, {Record(4, 4, 0, 2, 0)}, {'e', 'n', 'd', 0, 255}},
+                    {}},
+        LoadableSet{"LinksBeyondTheCount",
+                    {"QEPv4", {}, {Record(2, 2, 1, 0, 0), Record(1, 1, 9, 0, 0)}, {}},
+                    {"4: warning: picture 1: links to 9, beyond the last picture 1"}},
+        LoadableSet{"SidesAbove255",
+                    {"QEPv4",
+                     {},
+                     // 300 x 200 fits the 16-bit count; 300 x 300 wraps to 24,464 bytes and
+                     // 256 x 256 to none.
+                     {Record(300, 200, 0, 0, 0), Record(300, 300, 0, 0, 0),
+                      Record(256, 256, 0, 0, 0)},
+                     {}},
+                    {"3: warning: picture 0: width 300 above 255: the editor draws it from its "
+                     "width mod 256",
+                     "4: warning: picture 1: width 300 above 255: the editor draws it from its "
+                     "width mod 256",
+                     "4: warning: picture 1: height 300 above 255: the editor draws it from its "
+                     "height mod 256",
+                     "5: warning: picture 2: width 256 above 255: the editor draws it from its "
+                     "width mod 256",
+                     "5: warning: picture 2: height 256 above 255: the editor draws it from its "
+                     "height mod 256"}},
+        LoadableSet{"MoreThan256Pictures", {"QEPv4", {}, ManyPictures(300), {}}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RoundTrip, APaletteFileGoesToGimpAndJascAndBackUnchanged) {
   TempFolder folder;

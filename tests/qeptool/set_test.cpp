@@ -22,11 +22,30 @@ TEST(Set, ChangesOnlyThePicturesInTheRange) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "s.qep: 3 pictures changed\n");
   std::vector<QepRecord> expected = FivePictures();
-  for (int p = 1; p <= 3; ++p) {
+  for (std::size_t p = 1; p <= 3; ++p) {
     expected[p].speed = 40;
     expected[p].next = 4;
   }
   EXPECT_EQ(ReadBytes(folder / "s.qep"), SetFile(expected, {9, 8, 7, 6}, "QEPv4"));
+}
+
+TEST(Set, CountsOnlyWhatChangesAndSavesNothingWhenNothingDoes) {
+  TempFolder folder;
+  // A QEPv3 set with bytes after its records: any save would show as QEPv4 without them.
+  std::vector<std::uint8_t> set = SetFile(FivePictures(), {}, "QEPv3");
+  set.push_back(0xAB);
+  WriteBytes(folder / "s.qep", set);
+  const ToolRun none =
+      RunTool(folder.path(), {"set", "s.qep", "1", "--speed", "1", "--extra", "11"});
+  EXPECT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(none.out,
+            "s.qep: nothing changed: the pictures at 1 already have these values; the set is not "
+            "saved\n");
+  EXPECT_EQ(ReadBytes(folder / "s.qep"), set);
+  // Picture 2 has speed 2 already.
+  const ToolRun some = RunTool(folder.path(), {"set", "s.qep", "2-3", "--speed", "2"});
+  EXPECT_EQ(some.status, 0) << some.err;
+  EXPECT_EQ(some.out, "s.qep: 1 picture changed\n");
 }
 
 struct SetRefusal {

@@ -1,50 +1,11 @@
 #include "tool_run.h"
 
 #include <png.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
-
-namespace {
-
-std::string Quoted(std::string_view word) {
-  std::string quoted = "'";
-  for (const char c : word) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-std::string ReadText(const std::filesystem::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
 
 ToolRun RunTool(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
                 std::string_view shellPrefix) {
-  const std::filesystem::path out = folder / ".qeptool-out";
-  const std::filesystem::path err = folder / ".qeptool-err";
-  std::string command = "cd " + Quoted(folder.string()) + " && " + std::string(shellPrefix) + " " +
-                        Quoted(QEPTOOL_PATH);
-  for (const std::string& argument : arguments) command += " " + Quoted(argument);
-  command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
-  const int result = std::system(("sh -c " + Quoted(command)).c_str());
-  ToolRun run;
-  run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-  run.out = ReadText(out);
-  run.err = ReadText(err);
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
-  return run;
+  return RunProcess(QEPTOOL_PATH, folder, arguments, shellPrefix);
 }
 
 void WriteText(const std::string& file, std::string_view text) {

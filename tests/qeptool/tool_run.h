@@ -7,14 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "support/process_run.h"
 #include "support/qep_bytes.h"
 #include "support/temp_folder.h"
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using ToolRun = ProcessResult;
 
 // Runs qeptool with the arguments in the folder; `shellPrefix` goes before it in the shell (for
 // limits such as "ulimit -f 1;").

@@ -1,5 +1,6 @@
 // The host file calls of platform/file_calls.h, each able to fail on request.
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,15 +26,17 @@ Fault fault;
 std::array<int, AllFileCalls.size()> counts{};
 std::size_t writeLimit = SIZE_MAX;
 bool diskFull = false;
-int stagingHandle = -1;
+// The file a save writes: its staging file, or the set itself when written in place.
+int savedHandle = -1;
 
 // Counts the call; true when it is the one to fail.
 bool FailsNow(FileCall call, int handle) {
   const int made = ++counts[static_cast<std::size_t>(call)];
   if (!fault.armed || fault.injected || fault.call != call || fault.occurrence != made) return false;
   fault.injected = true;
-  fault.hitSavedData = call == FileCall::Write || call == FileCall::Rename ||
-                       call == FileCall::CreateUnique || handle == stagingHandle;
+  const bool identity = call == FileCall::SetOwner || call == FileCall::SetAttribute;
+  fault.hitSavedData = !identity && (call == FileCall::Write || call == FileCall::Rename ||
+                                     call == FileCall::CreateUnique || handle == savedHandle);
   return true;
 }
 
@@ -46,7 +49,8 @@ int Failure(int error) {
 
 std::string_view NameOf(FileCall call) {
   constexpr std::array<std::string_view, AllFileCalls.size()> names = {
-      "write", "sync", "set mode", "close", "rename", "create"};
+      "write", "sync", "set mode", "set owner", "set attribute", "truncate", "close", "rename",
+      "create"};
   return names[static_cast<std::size_t>(call)];
 }
 
@@ -55,7 +59,7 @@ void ResetFileCalls(std::size_t maxWrite) {
   counts = {};
   writeLimit = maxWrite;
   diskFull = false;
-  stagingHandle = -1;
+  savedHandle = -1;
 }
 
 void ArmFault(FileCall call, int occurrence, FaultKind kind) {
@@ -72,6 +76,7 @@ bool FaultHitTheSavedData() { return fault.hitSavedData; }
 namespace host_file_calls {
 
 ssize_t Write(int handle, const void* bytes, std::size_t count) {
+  savedHandle = handle;
   count = std::min(count, writeLimit);
   if (FailsNow(FileCall::Write, handle)) {
     if (fault.kind == FaultKind::DiskFillsUp && count > 1) {
@@ -90,11 +95,24 @@ int SetMode(int handle, mode_t mode) {
   return FailsNow(FileCall::SetMode, handle) ? Failure(EIO) : ::fchmod(handle, mode);
 }
 
+int SetOwner(int handle, uid_t owner, gid_t group) {
+  return FailsNow(FileCall::SetOwner, handle) ? Failure(EPERM) : ::fchown(handle, owner, group);
+}
+
+int SetAttribute(int handle, const char* name, const void* value, std::size_t size) {
+  return FailsNow(FileCall::SetAttribute, handle) ? Failure(EPERM)
+                                                  : ::fsetxattr(handle, name, value, size, 0);
+}
+
+int Truncate(int handle, off_t length) {
+  return FailsNow(FileCall::Truncate, handle) ? Failure(EIO) : ::ftruncate(handle, length);
+}
+
 int Close(int handle) {
   const bool fails = FailsNow(FileCall::Close, handle);
   // A close that reports an error has released the descriptor all the same.
   const int result = ::close(handle);
-  if (handle == stagingHandle) stagingHandle = -1;
+  if (handle == savedHandle) savedHandle = -1;
   return fails ? Failure(EIO) : result;
 }
 
@@ -104,8 +122,7 @@ int Rename(const char* from, const char* to) {
 
 int CreateUnique(char* nameTemplate) {
   if (FailsNow(FileCall::CreateUnique, -1)) return Failure(ENOSPC);
-  stagingHandle = ::mkstemp(nameTemplate);
-  return stagingHandle;
+  return ::mkstemp(nameTemplate);
 }
 
 }  // namespace host_file_calls

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
-enum class FileCall : std::uint8_t { Write, Sync, SetMode, Close, Rename, CreateUnique };
-inline constexpr std::array<FileCall, 6> AllFileCalls = {FileCall::Write,  FileCall::Sync,
-                                                         FileCall::SetMode, FileCall::Close,
-                                                         FileCall::Rename, FileCall::CreateUnique};
+enum class FileCall : std::uint8_t {
+  Write, Sync, SetMode, SetOwner, SetAttribute, Truncate, Close, Rename, CreateUnique
+};
+inline constexpr std::array<FileCall, 9> AllFileCalls = {
+    FileCall::Write,    FileCall::Sync,  FileCall::SetMode, FileCall::SetOwner,    FileCall::SetAttribute,
+    FileCall::Truncate, FileCall::Close, FileCall::Rename,  FileCall::CreateUnique};
 std::string_view NameOf(FileCall call);
 
 enum class FaultKind : std::uint8_t {
@@ -26,5 +28,6 @@ void ArmFault(FileCall call, int occurrence, FaultKind kind = FaultKind::Fails);
 int CallsMade(FileCall call);
 bool FaultInjected();
 // Whether the failed call carried the saved data: a write, the create, the rename, or a flush,
-// mode change or close of the created file.
+// mode change, truncation or close of the file being saved. (A refused owner or attribute on a
+// fresh staging file only sends the save in place.)
 bool FaultHitTheSavedData();

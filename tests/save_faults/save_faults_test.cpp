@@ -1,8 +1,12 @@
 // A save in which any one host file call fails, for every call of a whole save: either the save
-// ends with a run-time error and the old file is there byte for byte, or it finishes and the new
-// file is complete. No staging file is ever left behind, and a failure of a call that carries the
-// saved data never passes for success.
+// ends with a run-time error and the old file is there byte for byte (written in place: a set of
+// the same pictures, each with its old or its new attributes), or it finishes and the new file is
+// complete. No staging file is ever left behind, and a failure of a call that carries the saved
+// data never passes for success.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <filesystem>
 #include <string>
@@ -30,6 +34,8 @@ QepFile Set(std::uint8_t speed) {
   }
   return file;
 }
+
+enum class Route { Staged, InPlace };
 
 struct Outcome {
   bool ended = false;
@@ -78,9 +84,29 @@ protected:
     return calls;
   }
 
+  // A second name for the set, which makes every save of it go in place.
+  void LinkTheSet() {
+    std::filesystem::create_hard_link(PictureSetName, folder / "link.qep");
+  }
+
+  // A save cut short in place leaves the old bytes after the new ones; with the same pictures
+  // only the attribute bytes differ, so each byte is the old or the new one.
+  void ExpectOldNewMix(const std::vector<std::uint8_t>& bytes) const {
+    ASSERT_EQ(bytes.size(), oldBytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      ASSERT_TRUE(bytes[i] == oldBytes[i] || bytes[i] == newBytes[i]) << "byte " << i;
+    }
+  }
+
+  static std::uint16_t ExpectedCode(FileCall call) {
+    return call == FileCall::Rename || call == FileCall::CreateUnique ? 5 : 101;
+  }
+
   // Fails each call of each kind in turn; returns the number of failures injected.
-  int FailEveryCall(bool fileExists, FaultKind kind, const std::vector<FileCall>& kinds) {
+  int FailEveryCall(Route route, bool fileExists, FaultKind kind,
+                    const std::vector<FileCall>& kinds) {
     const std::vector<int> calls = CallsOfOneSave(fileExists);
+    const std::vector<std::string> names = folder.Names();
     int injected = 0;
     for (const FileCall call : kinds) {
       for (int k = 1; k <= calls[static_cast<std::size_t>(call)]; ++k) {
@@ -97,21 +123,16 @@ protected:
         EXPECT_TRUE(FaultInjected());
         ++injected;
         if (outcome.ended) {
-          const std::vector<std::string> before =
-              fileExists ? std::vector<std::string>{"set.qep"} : std::vector<std::string>{};
-          EXPECT_EQ(folder.Names(), before);
-          if (fileExists) {
+          EXPECT_EQ(folder.Names(), fileExists ? names : std::vector<std::string>{});
+          if (fileExists && route == Route::Staged) {
             EXPECT_EQ(ReadBytes(PictureSetName), oldBytes);
+          } else if (fileExists) {
+            ExpectOldNewMix(ReadBytes(PictureSetName));
           }
-          EXPECT_EQ(outcome.runtimeErrorCode, call == FileCall::Write ||
-                                                      call == FileCall::Sync ||
-                                                      call == FileCall::SetMode ||
-                                                      call == FileCall::Close
-                                                  ? 101
-                                                  : 5);
+          EXPECT_EQ(outcome.runtimeErrorCode, ExpectedCode(call));
         } else {
           EXPECT_FALSE(FaultHitTheSavedData()) << "a failure that lost data passed for success";
-          EXPECT_EQ(folder.Names(), std::vector<std::string>{"set.qep"});
+          EXPECT_EQ(folder.Names(), names);
           EXPECT_EQ(ReadBytes(PictureSetName), newBytes);
         }
       }
@@ -135,22 +156,51 @@ TEST_F(SaveFaultTest, AnUndisturbedSaveWritesTheEditedSetInManyWrites) {
 
 TEST_F(SaveFaultTest, AnyFailedCallKeepsTheOldFileOrFinishesTheNewOne) {
   LoadTheOldSetAndEditIt();
-  const int injected = FailEveryCall(true, FaultKind::Fails,
+  const int injected = FailEveryCall(Route::Staged, true, FaultKind::Fails,
                                      {AllFileCalls.begin(), AllFileCalls.end()});
   RecordProperty("injected_failures", injected);
 }
 
+TEST_F(SaveFaultTest, InPlaceAnyFailedCallLeavesTheSamePicturesOrFinishes) {
+  LoadTheOldSetAndEditIt();
+  LinkTheSet();
+  const int injected = FailEveryCall(Route::InPlace, true, FaultKind::Fails,
+                                     {AllFileCalls.begin(), AllFileCalls.end()});
+  RecordProperty("injected_failures", injected);
+  EXPECT_EQ(CallsMade(FileCall::CreateUnique), 0) << "a linked set is never staged";
+}
+
 TEST_F(SaveFaultTest, ADiskThatFillsUpAtAnyWriteKeepsTheOldFile) {
   LoadTheOldSetAndEditIt();
-  const int injected = FailEveryCall(true, FaultKind::DiskFillsUp, {FileCall::Write});
+  const int injected = FailEveryCall(Route::Staged, true, FaultKind::DiskFillsUp, {FileCall::Write});
   RecordProperty("injected_failures", injected);
 }
 
 TEST_F(SaveFaultTest, AFirstSaveThatFailsLeavesNoFile) {
   LoadTheOldSetAndEditIt();
-  const int injected = FailEveryCall(false, FaultKind::Fails,
+  const int injected = FailEveryCall(Route::Staged, false, FaultKind::Fails,
                                      {AllFileCalls.begin(), AllFileCalls.end()});
   RecordProperty("injected_failures", injected);
+}
+
+// The staging file is made before any byte is written; where it cannot take the old file's
+// owner or attributes, the save goes in place and keeps them.
+TEST_F(SaveFaultTest, ARefusedAttributeSendsTheSaveInPlace) {
+  LoadTheOldSetAndEditIt();
+  ASSERT_EQ(::setxattr(PictureSetName.c_str(), "user.note", "kept", 4, 0), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(PictureSetName.c_str(), &before), 0);
+  ResetFileCalls(MaxWrite);
+  ArmFault(FileCall::SetAttribute, 1);
+  EXPECT_FALSE(Save().ended);
+  EXPECT_TRUE(FaultInjected());
+  struct stat after {};
+  ASSERT_EQ(::stat(PictureSetName.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadBytes(PictureSetName), newBytes);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"set.qep"});
+  char value[8] = {};
+  EXPECT_EQ(::getxattr(PictureSetName.c_str(), "user.note", value, sizeof value), 4);
 }
 
 }  // namespace

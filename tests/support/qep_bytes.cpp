@@ -31,3 +31,16 @@ QepRecord PatternRecord(std::uint16_t width, std::uint16_t height, std::uint8_t 
   }
   return record;
 }
+
+QepFile WrappedSizesSet() {
+  QepFile file;
+  file.headerExtra = {1, 2, 3, 4};
+  file.records.resize(65535);
+  for (std::size_t p = 0; p < file.records.size(); ++p) {
+    QepRecord& record = file.records[p];
+    record.width = record.height = 65535;
+    record.next = static_cast<std::uint8_t>(p + 1);
+    record.pixels = {static_cast<std::uint8_t>(p % 255 + 1)};
+  }
+  return file;
+}

@@ -24,3 +24,8 @@ struct QepFile {
 std::vector<std::uint8_t> QepBytes(const QepFile& file);
 // A record whose pixels are a pattern that differs from picture to picture.
 QepRecord PatternRecord(std::uint16_t width, std::uint16_t height, std::uint8_t seed);
+
+// About 0.5 MB whose records promise 280 TB: 65,535 records that each declare 65,535 x 65,535
+// and hold one pixel, the 16-bit pixel count having wrapped to 1. Picture p links to p + 1
+// (mod 256) and its pixel is p % 255 + 1; header-extra is 01 02 03 04.
+QepFile WrappedSizesSet();

@@ -11,6 +11,16 @@ std::optional<std::string> Arguments::Value(std::string_view option) const {
   return found->second;
 }
 
+bool IsHelpWord(std::string_view word) { return word == "--help" || word == "-h"; }
+
+bool AsksForHelp(std::span<const std::string> words) {
+  for (const std::string& word : words) {
+    if (word == "--") return false;
+    if (IsHelpWord(word)) return true;
+  }
+  return false;
+}
+
 Arguments ParseArguments(std::span<const std::string> words,
                          std::initializer_list<std::string_view> valueOptions,
                          std::initializer_list<std::string_view> flagOptions) {
@@ -18,9 +28,14 @@ Arguments ParseArguments(std::span<const std::string> words,
     return std::find(list.begin(), list.end(), name) != list.end();
   };
   Arguments arguments;
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
-    if (word.size() < 2 || word[0] != '-') {
+    if (!optionsEnded && word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded || word.size() < 2 || word[0] != '-') {
       arguments.positional.push_back(word);
       continue;
     }
@@ -36,7 +51,9 @@ Arguments ParseArguments(std::span<const std::string> words,
         throw UsageError(name + " needs a value");
       }
       if (!arguments.values.emplace(name, value).second) throw UsageError(name + " given twice");
-    } else if ((name == "--help" || listed(flagOptions, name)) && equals == std::string::npos) {
+    } else if (IsHelpWord(name) && equals == std::string::npos) {
+      arguments.flags.insert("--help");
+    } else if (listed(flagOptions, name) && equals == std::string::npos) {
       arguments.flags.insert(name);
     } else {
       throw UsageError("unknown option " + word);

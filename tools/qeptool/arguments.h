@@ -20,10 +20,15 @@ struct Arguments {
   std::optional<std::string> Value(std::string_view option) const;
 };
 
-// "--help" is always a flag. Unknown or repeated options are usage errors.
+// "--help" (or "-h") is always a flag, kept as "--help". "--" ends the options: every word after
+// it is positional, also one that begins with '-'. Unknown or repeated options are usage errors.
 Arguments ParseArguments(std::span<const std::string> words,
                          std::initializer_list<std::string_view> valueOptions,
                          std::initializer_list<std::string_view> flagOptions);
+
+bool IsHelpWord(std::string_view word);
+// Whether a command's words ask for its help before any "--".
+bool AsksForHelp(std::span<const std::string> words);
 
 // Exactly `count` positional words, named in the message when they are missing.
 void RequirePositional(const Arguments& arguments, std::size_t count, std::string_view names);

@@ -1,16 +1,35 @@
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "arguments.h"
 #include "commands.h"
 #include "files.h"
 #include "manifest.h"
-#include "pictures/picture_set.h"
+#include "output_names.h"
 #include "pictures/set_file_format.h"
 #include "png_io.h"
+#include "progress.h"
 #include "tool_error.h"
 
 namespace {
+
+// The most pixel bytes a record holds: its count is 16 bits.
+constexpr std::uint32_t MaxStoredPixels = 65535;
+
+struct BuiltPicture {
+  std::uint16_t width = 0;  // as the record declares them
+  std::uint16_t height = 0;
+  std::uint8_t next = 0, speed = 0, extra = 0;
+  std::vector<std::uint8_t> pixels;  // the record's pixel bytes
+};
+
+// The manifest's pictures are indices of one colour table, the first PNG's.
+struct ColourTable {
+  std::string file;
+  std::vector<std::uint8_t> rgb;
+};
 
 std::string RelativeTo(const std::string& manifestName, const std::string& file) {
   const std::filesystem::path path(file);
@@ -18,45 +37,151 @@ std::string RelativeTo(const std::string& manifestName, const std::string& file)
   return (std::filesystem::path(manifestName).parent_path() / path).string();
 }
 
-// Reads and checks every picture before anything is written.
-std::vector<Picture> ReadPictures(const Manifest& manifest, const std::string& manifestName) {
-  std::vector<Picture> pictures;
-  for (const ManifestPicture& entry : manifest.pictures) {
-    const std::string where = manifestName + ":" + std::to_string(entry.line) + ": ";
-    Picture picture;
-    if (entry.file == NoPixelsFile) {
-      picture.width = entry.width;
-      picture.height = entry.height;
-    } else {
-      const std::string file = RelativeTo(manifestName, entry.file);
-      std::vector<std::uint8_t> bytes;
-      try {
-        bytes = ReadFileBytes(file);
-      } catch (const ToolError& error) {
-        throw ToolError{where + error.message};
-      }
-      PngImage image;
-      try {
-        image = DecodePng(bytes, file, QepMaxPictureSide);
-      } catch (const ToolError& error) {
-        throw ToolError{where + error.message};
-      }
-      if (!image.IsIndexed8()) {
-        throw ToolError{where + file + " is " + image.Kind() + ", not 8-bit indexed"};
-      }
-      if (image.width > QepMaxPictureSide || image.height > QepMaxPictureSide) {
-        throw ToolError{where + file + " is " + std::to_string(image.width) + " x " +
-                        std::to_string(image.height) + ", beyond the largest picture, 255 x 255"};
-      }
-      picture.width = static_cast<std::uint16_t>(image.width);
-      picture.height = static_cast<std::uint16_t>(image.height);
-      picture.block = std::move(image.pixels);
-    }
-    picture.block.insert(picture.block.begin(), {static_cast<std::uint8_t>(picture.width),
-                                                 static_cast<std::uint8_t>(picture.height)});
-    pictures.push_back(std::move(picture));
+// A file the manifest names; its problems are reported at the manifest's line.
+std::vector<std::uint8_t> ReadListedFile(const std::string& file, const std::string& where) {
+  try {
+    return ReadFileBytes(file);
+  } catch (const ToolError& error) {
+    throw ToolError{where + error.message};
   }
-  return pictures;
+}
+
+std::string ColourText(const std::vector<std::uint8_t>& rgb, std::size_t index) {
+  return "(" + std::to_string(rgb[index * 3]) + ", " + std::to_string(rgb[index * 3 + 1]) + ", " +
+         std::to_string(rgb[index * 3 + 2]) + ")";
+}
+
+// Each index becomes the reference's: the same index where both tables give it the same colour,
+// else the first reference entry of exactly that colour. A colour the reference lacks is refused,
+// as a nearest match would silently change the picture.
+void RemapOnto(const ColourTable& reference, PngImage& image, const std::string& file,
+               const std::string& where) {
+  const std::size_t own = image.plte.size() / 3;
+  const std::size_t known = reference.rgb.size() / 3;
+  const auto same = [&](std::size_t ref, std::size_t index) {
+    return std::equal(image.plte.begin() + static_cast<std::ptrdiff_t>(index * 3),
+                      image.plte.begin() + static_cast<std::ptrdiff_t>(index * 3 + 3),
+                      reference.rgb.begin() + static_cast<std::ptrdiff_t>(ref * 3));
+  };
+  std::array<int, 256> map{};
+  map.fill(-1);
+  for (std::uint8_t& pixel : image.pixels) {
+    int& target = map[pixel];
+    if (target < 0) {
+      if (pixel >= own) {
+        throw ToolError{where + file + ": a pixel has colour " + std::to_string(pixel) +
+                        ", beyond its " + std::to_string(own) + "-entry colour table"};
+      }
+      std::size_t ref = pixel;
+      if (ref >= known || !same(ref, pixel)) {
+        ref = 0;
+        while (ref < known && !same(ref, pixel)) ++ref;
+      }
+      if (ref == known) {
+        throw ToolError{where + file + ": colour " + std::to_string(pixel) + " " +
+                        ColourText(image.plte, pixel) + " is not in the colour table of " +
+                        reference.file + ", the manifest's first PNG"};
+      }
+      target = static_cast<int>(ref);  // below 256: reference tables come from PLTE chunks
+    }
+    pixel = static_cast<std::uint8_t>(target);
+  }
+}
+
+void WarnOfWideSides(const BuiltPicture& picture, std::size_t position, const std::string& where) {
+  for (const auto& [side, value] :
+       {std::pair{"width", picture.width}, std::pair{"height", picture.height}}) {
+    if (value > QepMaxPictureSide) {
+      PrintError(where + "warning: picture " + std::to_string(position) + ": " + side + " " +
+                 std::to_string(value) + " above 255: the editor draws it from its " + side +
+                 " mod 256");
+    }
+  }
+}
+
+BuiltPicture ReadPicture(const ManifestPicture& entry, const std::string& manifestName,
+                         std::optional<ColourTable>& reference) {
+  const std::string where = manifestName + ":" + std::to_string(entry.line) + ": ";
+  BuiltPicture picture{entry.width, entry.height, entry.next, entry.speed, entry.extra, {}};
+  if (entry.file == NoPixelsFile) return picture;
+
+  const std::string file = RelativeTo(manifestName, entry.file);
+  const std::vector<std::uint8_t> bytes = ReadListedFile(file, where);
+  PngImage image;
+  try {
+    image = DecodePng(bytes, file, MaxStoredPixels);
+  } catch (const ToolError& error) {
+    throw ToolError{where + error.message};
+  }
+  if (!image.IsIndexed()) throw ToolError{where + file + " is " + image.Kind() + ", not indexed"};
+  const std::uint64_t count = std::uint64_t{image.width} * image.height;
+  if (entry.sizeGiven) {
+    const std::uint16_t stored = QepPixelCount(entry.width, entry.height);
+    if (count != stored) {
+      throw ToolError{where + file + " holds " + std::to_string(count) + " pixels, not the " +
+                      std::to_string(stored) + " that width=" + std::to_string(entry.width) +
+                      " height=" + std::to_string(entry.height) + " stores"};
+    }
+  } else {
+    if (count > MaxStoredPixels) {
+      throw ToolError{where + file + " is " + std::to_string(image.width) + " x " +
+                      std::to_string(image.height) + ", more than the " +
+                      std::to_string(MaxStoredPixels) + " pixels a picture holds"};
+    }
+    picture.width = static_cast<std::uint16_t>(image.width);  // both below 65536 by the count
+    picture.height = static_cast<std::uint16_t>(image.height);
+  }
+  if (!reference) {
+    reference = ColourTable{file, image.plte};
+  } else {
+    RemapOnto(*reference, image, file, where);
+  }
+  picture.pixels = std::move(image.pixels);
+  return picture;
+}
+
+std::vector<std::uint8_t> SetFileBytes(const Manifest& manifest,
+                                       const std::vector<BuiltPicture>& pictures,
+                                       std::span<const std::uint8_t> trailing) {
+  std::vector<std::uint8_t> bytes(manifest.magic.begin(), manifest.magic.end());
+  const auto word = [&](std::uint16_t value) {
+    bytes.push_back(static_cast<std::uint8_t>(value));
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+  };
+  word(static_cast<std::uint16_t>(pictures.size()));  // at most 65535: the manifest checks it
+  bytes.insert(bytes.end(), manifest.headerExtra.begin(), manifest.headerExtra.end());
+  for (const BuiltPicture& picture : pictures) {
+    word(picture.width);
+    word(picture.height);
+    bytes.insert(bytes.end(), {picture.next, picture.speed, picture.extra});
+    bytes.insert(bytes.end(), picture.pixels.begin(), picture.pixels.end());
+  }
+  bytes.insert(bytes.end(), trailing.begin(), trailing.end());
+  return bytes;
+}
+
+// The set a manifest describes, every picture read and checked before anything is written.
+std::vector<std::uint8_t> BuildFromManifest(const std::string& manifestName) {
+  const std::vector<std::uint8_t> text = ReadFileBytes(manifestName);
+  const Manifest manifest =
+      ParseManifest({reinterpret_cast<const char*>(text.data()), text.size()}, manifestName);
+  for (const std::string& warning : manifest.warnings) PrintError(warning);
+
+  std::vector<BuiltPicture> pictures;
+  std::optional<ColourTable> reference;
+  Progress progress("build", "pictures", manifest.pictures.size());
+  for (const ManifestPicture& entry : manifest.pictures) {
+    pictures.push_back(ReadPicture(entry, manifestName, reference));
+    WarnOfWideSides(pictures.back(), pictures.size() - 1,
+                    manifestName + ":" + std::to_string(entry.line) + ": ");
+    progress.Step(pictures.size());
+  }
+  std::vector<std::uint8_t> trailing;
+  if (!manifest.trailingFile.empty()) {
+    trailing = ReadListedFile(RelativeTo(manifestName, manifest.trailingFile),
+                              manifestName + ":" + std::to_string(manifest.trailingLine) + ": ");
+  }
+  return SetFileBytes(manifest, pictures, trailing);
 }
 
 int RunBuild(std::span<const std::string> words) {
@@ -65,30 +190,10 @@ int RunBuild(std::span<const std::string> words) {
   const auto output = arguments.Value("-o");
   if (!output) throw UsageError("missing -o SET");
   if (output->empty()) throw UsageError("empty file name");
-  const std::string& manifestName = arguments.positional[0];
-  const std::vector<std::uint8_t> text = ReadFileBytes(manifestName);
-  const Manifest manifest =
-      ParseManifest({reinterpret_cast<const char*>(text.data()), text.size()}, manifestName);
-  std::vector<Picture> pictures = ReadPictures(manifest, manifestName);
-
-  ResetPictureSet();
-  PictureCount = static_cast<std::uint16_t>(pictures.size());
-  HeaderExtra = manifest.headerExtra;
-  PictureTable = std::move(pictures);
-  for (std::uint16_t p = 0; p < PictureCount; ++p) {
-    const ManifestPicture& entry = manifest.pictures[p];
-    FrameInfo frame;
-    frame.Position = static_cast<std::uint8_t>(p);
-    frame.Current = frame.Position;
-    frame.Next = entry.next;
-    frame.Speed = entry.speed;
-    frame.Countdown = entry.speed;
-    frame.Loaded = 1;
-    frame.Extra = entry.extra;
-    FrameTable.push_back(frame);
-  }
-  PictureSetName = *output;
-  WithProgramCode(*output, FileUse::Write, [] { SavePictureSet(); });
+  RequireOutputFormat(*output, "QEP set", "build");
+  const std::vector<std::uint8_t> set = BuildFromManifest(arguments.positional[0]);
+  const SetWriterLock lock(*output);
+  WriteFileBytes(*output, set);
   return ExitOk;
 }
 
@@ -98,22 +203,35 @@ The manifest lists one picture a line, in position order:
 
   FILE next=N speed=S extra=E
 
-FILE is an 8-bit indexed PNG of at most 255 x 255 pixels, relative to the manifest's folder; its
-palette indices become the picture's pixels as they are. next, speed and extra are 0 when left out;
-next must be 0 (end of chain) or the position of a listed picture. A FILE of "-" with
-"width=W height=H", one of them 0, is a picture without pixels. '#' starts a comment; one line
-"header-extra=HEX8" gives the header's four extra bytes (default 00000000). The set is written as
-QEPv4.
+FILE is an indexed PNG (1, 2, 4 or 8 bits a pixel) of at most 65,535 pixels, relative to the
+manifest's folder; a name with blanks, '#', '"' or '\' stands in double quotes, with '\' before a
+'"' or '\' in it. Its palette indices become the picture's pixels. The pictures are indices of one
+colour table, the first PNG's: a PNG whose table differs is remapped onto it by exact colour, and
+refused, with the colour named, where a colour it uses is not in the first PNG's table.
 
-Any problem (a missing file, a PNG that is not 8-bit indexed, a picture wider or taller than 255, a
-link beyond the last picture, a malformed line) is reported with the manifest line, and no output
-file is written.
+next, speed and extra are 0 when left out. A link beyond the last picture, or a side above 255, is
+built with a warning, as "qeptool check" warns of it. A FILE of "-" with "width=W height=H" is a
+picture without pixel bytes (W x H counted in 16 bits is 0). A PNG with "width=W height=H" holds
+the pixel bytes of a picture that declares W x H but whose pixel count wrapped (W x H modulo
+65,536 of them, in order). '#' starts a comment. Set-wide lines, each at most once:
 
-Exit status: 0 written; 1 a problem with the manifest or its pictures, or SET cannot be written;
-2 wrong usage.
+  header-extra=HEX8    the header's four extra bytes in file order (default 00000000)
+  magic=QEPv3          the magic to write (default QEPv4)
+  trailing= FILE       bytes to write after the last record
+
+"qeptool export --png" writes such a manifest, and build gives back the set byte for byte.
+MANIFEST "-" is standard input (its FILEs then relative to the current folder), SET "-" standard
+output. Any problem (a missing file, a PNG that is not indexed, a colour that has no match, a
+malformed line) is reported with the manifest line, and no output file is written.
+
+An existing SET is replaced as the editor saves, after waiting (5 seconds at most) for an editor
+or another qeptool writing it.
+
+Exit status: 0 written; 1 a problem with the manifest or its pictures, SET stayed in use, or SET
+cannot be written; 2 wrong usage.
 )";
 
 }  // namespace
 
-const Command BuildCommand{"build", "make a set from 8-bit indexed PNG files listed in a manifest",
-                           Help, RunBuild};
+const Command BuildCommand{"build", "make a set from indexed PNG files listed in a manifest", Help,
+                           RunBuild};

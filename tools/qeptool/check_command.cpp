@@ -2,7 +2,6 @@
 
 #include "arguments.h"
 #include "commands.h"
-#include "files.h"
 #include "set_loading.h"
 #include "tool_error.h"
 
@@ -12,16 +11,8 @@ int RunCheck(std::span<const std::string> words) {
   const Arguments arguments = ParseArguments(words, {}, {"--strict"});
   RequirePositional(arguments, 1, "SET");
   const std::string& name = arguments.positional[0];
-  SetScan scan = ScanSetFile(ReadFileBytes(name));
-  if (scan.Loadable()) {
-    // The editor's own loader has the last word on whether it gets the set in.
-    try {
-      LoadIntoTables(name);
-    } catch (const ToolError& error) {
-      scan.problems.push_back(
-          {Severity::Error, true, "the editor cannot load it: " + error.message});
-    }
-  }
+  const SetInput input(name);
+  const SetScan scan = LoadAndScan(input);
   bool failed = false;
   for (const SetProblem& problem : scan.problems) {
     const bool error = problem.severity == Severity::Error;

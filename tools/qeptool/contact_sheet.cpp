@@ -8,6 +8,8 @@
 #include "files.h"
 #include "pictures/picture_set.h"
 #include "png_io.h"
+#include "progress.h"
+#include "tool_error.h"
 
 namespace {
 
@@ -69,6 +71,9 @@ constexpr std::uint32_t DigitHeight = 5;
 constexpr std::uint32_t DigitAdvance = DigitWidth + 1;
 constexpr std::uint32_t LabelHeight = DigitHeight + 2;  // a pixel above and below
 constexpr std::uint32_t Gap = 2;                        // between cells and round the edge
+// The largest sheet written: common PNG viewers and decoders refuse images beyond these.
+constexpr std::uint64_t MaxSheetSide = 65535;
+constexpr std::uint64_t MaxSheetPixels = std::uint64_t{1} << 31;
 
 void DrawNumber(Canvas& canvas, std::uint32_t x, std::uint32_t y, unsigned number,
                 std::uint8_t colour) {
@@ -93,7 +98,9 @@ void ExportContactSheet(const ExportColours& colours, const std::string& output)
   std::iota(all.begin(), all.end(), std::uint16_t{0});
   RequireDrawable(all);
 
-  std::uint32_t cellWidth = std::to_string(PictureCount - 1).size() * DigitAdvance - 1;
+  // A picture number has at most five digits.
+  const auto digits = static_cast<std::uint32_t>(std::to_string(PictureCount - 1).size());
+  std::uint32_t cellWidth = digits * DigitAdvance - 1;
   std::uint32_t pictureHeight = 0;
   for (std::uint16_t p = 0; p < PictureCount; ++p) {
     cellWidth = std::max<std::uint32_t>(cellWidth, PictureTable[p].width);
@@ -104,8 +111,21 @@ void ExportContactSheet(const ExportColours& colours, const std::string& output)
   while (columns * columns < PictureCount) ++columns;
   const std::uint32_t rows = (PictureCount + columns - 1) / columns;
 
-  Canvas sheet(Gap + columns * (cellWidth + Gap), Gap + rows * (cellHeight + Gap), colours.face);
+  const std::uint64_t sheetWidth = Gap + std::uint64_t{columns} * (cellWidth + Gap);
+  const std::uint64_t sheetHeight = Gap + std::uint64_t{rows} * (cellHeight + Gap);
+  if (sheetWidth > MaxSheetSide || sheetHeight > MaxSheetSide ||
+      sheetWidth * sheetHeight > MaxSheetPixels) {
+    throw ToolError{"the contact sheet would be " + std::to_string(sheetWidth) + " x " +
+                    std::to_string(sheetHeight) + " pixels, beyond the " +
+                    std::to_string(MaxSheetSide) + " pixels a side and " +
+                    std::to_string(MaxSheetPixels) + " pixels in all that it may have"};
+  }
+  // Both fit in 32 bits: each is at most MaxSheetSide.
+  Canvas sheet(static_cast<std::uint32_t>(sheetWidth), static_cast<std::uint32_t>(sheetHeight),
+               colours.face);
+  Progress progress("export", "pictures", all.size());
   for (const std::uint16_t p : all) {
+    progress.Step(p);
     const std::uint32_t x = Gap + (p % columns) * (cellWidth + Gap);
     const std::uint32_t y = Gap + (p / columns) * (cellHeight + Gap);
     sheet.Paste(Canvas(cellWidth, cellHeight, colours.ink), x, y);

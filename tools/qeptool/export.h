@@ -1,7 +1,9 @@
 #pragma once
 // What the three forms of the export command share.
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/palette.h"
@@ -20,5 +22,8 @@ ExportColours MatchExportColours(const Palette& palette);
 void RequireDrawable(const std::vector<std::uint16_t>& positions);
 
 void ExportChainGif(std::uint16_t from, const ExportColours& colours, const std::string& output);
-void ExportPictures(const ExportColours& colours, const std::string& folder);
+// Every picture as stored, with a manifest from which build gives back `setBytes` (the file the
+// tables were loaded from) byte for byte.
+void ExportPictures(const ExportColours& colours, const std::string& folder,
+                    std::string_view magic, std::span<const std::uint8_t> setBytes);
 void ExportContactSheet(const ExportColours& colours, const std::string& output);

@@ -3,6 +3,9 @@
 #include "arguments.h"
 #include "commands.h"
 #include "export.h"
+#include "files.h"
+#include "output_names.h"
+#include "palette_formats.h"
 #include "pictures/picture_set.h"
 #include "pictures/set_file_format.h"
 #include "set_loading.h"
@@ -32,9 +35,7 @@ Palette ChoosePalette(const Arguments& arguments) {
   const auto name = arguments.Value("--palette");
   if (!name) return DefaultPalette;
   if (name->empty()) throw UsageError("empty file name");
-  Palette palette{};
-  WithProgramCode(*name, FileUse::Read, [&] { LoadPaletteFile(*name, palette); });
-  return palette;
+  return ParseRawPalette(ReadFileBytes(*name), *name);
 }
 
 int RunExport(std::span<const std::string> words) {
@@ -49,16 +50,22 @@ int RunExport(std::span<const std::string> words) {
   }
   const auto from = arguments.Value("--from");
   if (from && !gif) throw UsageError("--from goes with -o OUT.gif");
+  if (gif) RequireOutputFormat(*gif, "GIF", "-o");
+  if (sheet) RequireOutputFormat(*sheet, "PNG", "--sheet");
+  if (folder && *folder == StandardStreamName) {
+    throw UsageError("--png writes a folder of files, not standard output");
+  }
   const Palette palette = ChoosePalette(arguments);
 
-  const std::string& name = arguments.positional[0];
-  ReportProblems(name, LoadSet(name));
+  const SetInput input(arguments.positional[0]);
+  const SetScan scan = LoadSet(input);
+  ReportProblems(input.name(), scan);
   const ExportColours colours = MatchExportColours(palette);
   if (gif) {
     const unsigned position = from ? ParseNumber(*from, PictureCount - 1u, "--from") : 0;
     ExportChainGif(static_cast<std::uint16_t>(position), colours, *gif);
   } else if (folder) {
-    ExportPictures(colours, *folder);
+    ExportPictures(colours, *folder, scan.magic, input.bytes());
   } else {
     ExportContactSheet(colours, *sheet);
   }
@@ -79,14 +86,19 @@ constexpr std::string_view Help = R"(usage: qeptool export SET [--from N] [--pal
               written as its cycle from N; one that ends in a cycle elsewhere is written from N
               through one turn of that cycle, and the GIF repeats all of it.
 --png DIR     every picture as an 8-bit indexed PNG, DIR/NNNN.png (NNNN its position), with its
-              palette indices as stored, and DIR/manifest.txt that rebuilds the set with
-              "qeptool build". Pictures without pixels appear only in the manifest.
+              palette indices as stored, and DIR/manifest.txt from which "qeptool build" gives
+              back the set byte for byte (its magic, and in DIR/trailing.bin any bytes after the
+              last record, included). Pictures without pixel bytes appear only in the manifest;
+              one whose pixel count wrapped (width x height above 65,535) is a PNG of its stored
+              bytes in one row, its declared size in the manifest.
 --sheet OUT.png
               one indexed PNG showing every picture with its position.
 --palette PAL the palette file (the first 768 bytes, 6-bit red, green, blue) to use, as the editor
               loads it; without it, the editor's built-in default palette.
 
-Pictures wider or taller than 255 cannot be exported. Every file is written whole or not at all.
+SET "-" is standard input, OUT "-" standard output. An output name whose extension names another
+format (OUT.png for -o, OUT.gif for --sheet) is refused. Except with --png, pictures wider or
+taller than 255 cannot be exported. Every file is written whole or not at all.
 
 Exit status: 0 written; 1 the set or palette cannot be read, or an output cannot be written;
 2 wrong usage.

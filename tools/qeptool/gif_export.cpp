@@ -7,6 +7,7 @@
 #include "gif_writer.h"
 #include "pictures/picture_set.h"
 #include "played_chain.h"
+#include "progress.h"
 #include "timing.h"
 
 namespace {
@@ -48,7 +49,9 @@ void ExportChainGif(std::uint16_t from, const ExportColours& colours, const std:
   const std::vector<std::uint16_t> delays = GifDelays_cs(ticks);
 
   std::vector<GifFrame> frames;
+  Progress progress("export", "frames", shown.size());
   for (std::size_t i = 0; i < shown.size(); ++i) {
+    progress.Step(i);
     const FrameBlockRef frame = FrameAt(shown[i].position);
     const FramePlacement at = OnCanvas(frame, width, height);
     frames.push_back({DrawFrame(frame, width, height, at.x, at.y, colours.ink).pixels, delays[i]});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "commands.h"
 #include "tool_error.h"
 
@@ -17,7 +18,8 @@ constexpr std::array<const Command*, 6> Commands = {&InfoCommand,  &CheckCommand
 
 std::string Overview() {
   std::string text =
-      "usage: qeptool COMMAND ...\n       qeptool COMMAND --help\n       qeptool --version\n\n"
+      "usage: qeptool COMMAND ...\n       qeptool COMMAND --help (or -h, or qeptool help COMMAND)\n"
+      "       qeptool --version\n\n"
       "commands:\n";
   for (const Command* command : Commands) {
     char line[120];
@@ -26,30 +28,42 @@ std::string Overview() {
     text += line;
   }
   return text + R"(
+"--" ends a command's options: a file named "-x" is given as "-- -x". A file named "-" is standard
+input for a set or file that is only read, and standard output for what export, build and palette
+write. Pipes and FIFOs are read like files.
+
 Exit status: 0 success; 1 the command failed or, for check, found a problem (a message on
 standard error or, for check, on standard output says what); 2 wrong usage.
 )";
 }
 
+const Command& FindCommand(const std::string& name) {
+  const auto command = std::find_if(Commands.begin(), Commands.end(),
+                                    [&](const Command* c) { return c->name == name; });
+  if (command == Commands.end()) throw UsageError("unknown command " + name);
+  return **command;
+}
+
+int PrintHelp(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return ExitOk;
+}
+
 int Run(const std::vector<std::string>& words) {
   if (words.empty()) throw UsageError("no command given");
-  if (words[0] == "--help") {
-    std::fputs(Overview().c_str(), stdout);
-    return ExitOk;
-  }
+  if (IsHelpWord(words[0])) return PrintHelp(Overview());
   if (words[0] == "--version") {
     PrintLine("qeptool " QEPTOOL_VERSION);
     return ExitOk;
   }
-  const auto command = std::find_if(Commands.begin(), Commands.end(),
-                                    [&](const Command* c) { return c->name == words[0]; });
-  if (command == Commands.end()) throw UsageError("unknown command " + words[0]);
-  const std::span<const std::string> rest(words.begin() + 1, words.end());
-  if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
-    std::fputs(std::string((*command)->help).c_str(), stdout);
-    return ExitOk;
+  if (words[0] == "help") {
+    if (words.size() > 2) throw UsageError("unexpected argument " + words[2]);
+    return PrintHelp(words.size() == 1 ? Overview() : FindCommand(words[1]).help);
   }
-  return (*command)->run(rest);
+  const Command& command = FindCommand(words[0]);
+  const std::span<const std::string> rest(words.begin() + 1, words.end());
+  if (AsksForHelp(rest)) return PrintHelp(command.help);
+  return command.run(rest);
 }
 
 }  // namespace

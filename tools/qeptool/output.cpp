@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "progress.h"
 
 void PrintLine(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -9,6 +10,7 @@ void PrintLine(std::string_view text) {
 
 void PrintError(std::string_view text) {
   std::fflush(stdout);  // keeps the two streams in order on a shared terminal
+  ClearProgressLine();
   std::fputs("qeptool: ", stderr);
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fputc('\n', stderr);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/runtime_error.h"
 #include "tool_error.h"
 
 namespace {
@@ -66,6 +67,33 @@ std::string_view TakeColour(const Line& line, std::string_view fileName, Rgb8Pal
   return Trimmed(rest);
 }
 
+// The length of the well-formed UTF-8 sequence that begins the text, or 0.
+std::size_t Utf8SequenceLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned lead = byte(0);
+  std::size_t length = 0;
+  unsigned low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
 bool HasPrefix(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -74,7 +102,7 @@ bool HasPrefix(std::string_view text, std::string_view prefix) {
 
 Rgb8Palette WidenPalette(const Palette& palette) {
   Rgb8Palette wide{};
-  std::transform(palette.begin(), palette.end(), wide.begin(), SixBitTo8);
+  std::transform(palette.begin(), palette.end(), wide.begin(), WidenDacComponent);
   return wide;
 }
 
@@ -92,6 +120,10 @@ PaletteFormat DetectPaletteFormat(std::span<const std::uint8_t> bytes) {
   }
   if (HasPrefix(text, GimpHeader)) return PaletteFormat::Gimp;
   if (HasPrefix(text, JascHeader)) return PaletteFormat::Jasc;
+  if (bytes.size() == PaletteFileBytes &&
+      std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t c) { return c > 63; })) {
+    return PaletteFormat::Act;
+  }
   return PaletteFormat::Raw;
 }
 
@@ -103,7 +135,17 @@ PaletteFormat OutputPaletteFormat(std::string_view name) {
   if (extension == ".gpl") return PaletteFormat::Gimp;
   if (extension == ".pal") return PaletteFormat::Jasc;
   if (extension == ".png") return PaletteFormat::Png;
+  if (extension == ".act") return PaletteFormat::Act;
   return PaletteFormat::Raw;
+}
+
+Palette ParseRawPalette(std::span<const std::uint8_t> bytes, const std::string& fileName) {
+  if (bytes.size() < PaletteFileBytes) {
+    throw ToolError{RuntimeErrorMessage(fileName, FileUse::Read, DiskReadError)};
+  }
+  Palette palette{};
+  std::copy_n(bytes.begin(), palette.size(), palette.begin());
+  return palette;
 }
 
 Rgb8Palette ParseGimpPalette(std::string_view text, std::string_view fileName) {
@@ -147,9 +189,30 @@ Rgb8Palette ParseJascPalette(std::string_view text, std::string_view fileName) {
   return palette;
 }
 
+std::string GimpPaletteName(std::string_view name) {
+  std::string line;
+  std::size_t i = 0;
+  while (i < name.size()) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    const std::size_t length = Utf8SequenceLength(name.substr(i));
+    if (length == 0) {
+      line += '?';
+      ++i;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      line += ' ';
+      ++i;
+    } else {
+      line.append(name.substr(i, length));
+      i += length;
+    }
+  }
+  return std::string(Trimmed(line));
+}
+
 std::string FormatGimpPalette(const Palette& palette, std::string_view paletteName) {
   const Rgb8Palette wide = WidenPalette(palette);
-  std::string text = "GIMP Palette\nName: " + std::string(paletteName) + "\nColumns: 16\n#\n";
+  std::string text =
+      "GIMP Palette\nName: " + GimpPaletteName(paletteName) + "\nColumns: 16\n#\n";
   for (std::size_t i = 0; i < 256; ++i) {
     char line[40];
     std::snprintf(line, sizeof line, "%3u %3u %3u\tIndex %zu\n", wide[i * 3], wide[i * 3 + 1],

@@ -1,6 +1,5 @@
 #include <cstdio>
 #include <filesystem>
-#include <numeric>
 
 #include "export.h"
 #include "files.h"
@@ -8,9 +7,12 @@
 #include "pictures/picture_set.h"
 #include "pictures/set_file_format.h"
 #include "png_io.h"
+#include "progress.h"
 #include "tool_error.h"
 
 namespace {
+
+constexpr std::string_view TrailingFileName = "trailing.bin";
 
 std::string PictureFileName(std::uint16_t position) {
   char name[16];
@@ -18,12 +20,20 @@ std::string PictureFileName(std::uint16_t position) {
   return name;
 }
 
+// Where the last record ends in the file the tables were loaded from.
+std::size_t RecordsEnd() {
+  std::size_t end = QepHeaderBytes;
+  for (std::uint16_t p = 0; p < PictureCount; ++p) {
+    end += QepRecordHeaderBytes +
+           QepPixelCount(PictureTable[p].width, PictureTable[p].height);
+  }
+  return end;
+}
+
 }  // namespace
 
-void ExportPictures(const ExportColours& colours, const std::string& folder) {
-  std::vector<std::uint16_t> all(PictureCount);
-  std::iota(all.begin(), all.end(), std::uint16_t{0});
-  RequireDrawable(all);
+void ExportPictures(const ExportColours& colours, const std::string& folder,
+                    std::string_view magic, std::span<const std::uint8_t> setBytes) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) throw ToolError{"cannot create " + folder + ": " + error.message()};
@@ -31,7 +41,9 @@ void ExportPictures(const ExportColours& colours, const std::string& folder) {
   const Rgb8Palette palette = WidenPalette(colours.palette);
   Manifest manifest;
   manifest.headerExtra = HeaderExtra;
-  for (const std::uint16_t p : all) {
+  manifest.magic = std::string(magic);
+  Progress progress("export", "pictures", PictureCount);
+  for (std::uint16_t p = 0; p < PictureCount; ++p) {
     const Picture& picture = PictureTable[p];
     const FrameInfo& frame = FrameTable[p];
     ManifestPicture entry;
@@ -41,14 +53,25 @@ void ExportPictures(const ExportColours& colours, const std::string& folder) {
     entry.extra = frame.Extra;
     entry.width = picture.width;
     entry.height = picture.height;
-    if (picture.width != 0 && picture.height != 0) {
+    const std::uint16_t stored = QepPixelCount(picture.width, picture.height);
+    const auto pixels = RecordPixels(picture);
+    if (stored != 0) {
       entry.file = PictureFileName(p);
-      const auto pixels =
-          std::span(picture.block).subspan(2, QepPixelCount(picture.width, picture.height));
-      WriteFileBytes(folder + "/" + entry.file,
-                     EncodeIndexedPng(picture.width, picture.height, pixels, palette));
+      // A pixel count that wrapped leaves fewer bytes than the declared size has pixels: the
+      // PNG holds just those, in one row, and the manifest gives the size the record declares.
+      const bool wrapped = std::uint32_t{picture.width} * picture.height != stored;
+      entry.sizeGiven = wrapped;
+      const std::uint32_t width = wrapped ? stored : picture.width;
+      const std::uint32_t height = wrapped ? 1 : picture.height;
+      WriteFileBytes(folder + "/" + entry.file, EncodeIndexedPng(width, height, pixels, palette));
     }
     manifest.pictures.push_back(entry);
+    progress.Step(p + 1u);
+  }
+  const std::size_t end = RecordsEnd();
+  if (setBytes.size() > end) {
+    manifest.trailingFile = TrailingFileName;
+    WriteFileBytes(folder + "/" + manifest.trailingFile, setBytes.subspan(end));
   }
   WriteFileText(folder + "/manifest.txt", FormatManifest(manifest));
 }

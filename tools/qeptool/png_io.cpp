@@ -64,6 +64,7 @@ bool ReadHeader(PngStream& s, PngImage& image, png_colorp& plte, int& plteEntrie
 bool ReadRows(PngStream& s, png_bytepp rows) {
   if (setjmp(png_jmpbuf(s.png))) return false;
   png_set_interlace_handling(s.png);
+  png_set_packing(s.png);
   png_read_update_info(s.png, s.info);
   png_read_image(s.png, rows);
   png_read_end(s.png, nullptr);
@@ -94,8 +95,6 @@ std::vector<png_bytep> RowPointers(std::uint8_t* pixels, std::uint32_t width,
 
 bool PngImage::IsIndexed() const { return colorType == PNG_COLOR_TYPE_PALETTE; }
 
-bool PngImage::IsIndexed8() const { return IsIndexed() && bitDepth == 8; }
-
 std::string PngImage::Kind() const {
   const char* type = "unknown colour type";
   switch (colorType) {
@@ -118,7 +117,7 @@ std::string PngImage::Kind() const {
 }
 
 PngImage DecodePng(std::span<const std::uint8_t> bytes, const std::string& name,
-                   std::uint32_t maxSide) {
+                   std::uint64_t maxPixels) {
   PngStream stream;
   stream.input = bytes;
   stream.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &stream, OnError, OnWarning);
@@ -139,7 +138,7 @@ PngImage DecodePng(std::span<const std::uint8_t> bytes, const std::string& name,
   for (int i = 0; i < plteEntries; ++i) {
     image.plte.insert(image.plte.end(), {plte[i].red, plte[i].green, plte[i].blue});
   }
-  if (image.IsIndexed8() && image.width <= maxSide && image.height <= maxSide) {
+  if (image.IsIndexed() && std::uint64_t{image.width} * image.height <= maxPixels) {
     image.pixels.resize(std::size_t{image.width} * image.height);
     std::vector<png_bytep> rows = RowPointers(image.pixels.data(), image.width, image.height);
     if (!ReadRows(stream, rows.data())) throw fail();

@@ -13,17 +13,17 @@ struct PngImage {
   int bitDepth = 0;
   int colorType = 0;                 // libpng's PNG_COLOR_TYPE_*
   std::vector<std::uint8_t> plte;    // the PLTE chunk: red, green, blue per entry
-  std::vector<std::uint8_t> pixels;  // one index per pixel, rows top first; 8-bit indexed only
+  std::vector<std::uint8_t> pixels;  // one index per pixel, rows top first; indexed images only
 
   bool IsIndexed() const;
-  bool IsIndexed8() const;
   std::string Kind() const;  // "8-bit indexed", "RGB with alpha, 8 bits per sample", ...
 };
 
 // Throws ToolError naming `name` when the bytes are not a readable PNG. The pixels are read only
-// for an 8-bit indexed image with neither side above maxSide.
+// for an indexed image (1, 2, 4 or 8 bits a pixel, each pixel's index in a byte of its own) of at
+// most maxPixels pixels.
 PngImage DecodePng(std::span<const std::uint8_t> bytes, const std::string& name,
-                   std::uint32_t maxSide);
+                   std::uint64_t maxPixels);
 
 // An 8-bit indexed PNG with a 256-entry palette.
 std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t height,

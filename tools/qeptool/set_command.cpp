@@ -3,7 +3,9 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "files.h"
 #include "pictures/picture_set.h"
+#include "progress.h"
 #include "set_loading.h"
 #include "tool_error.h"
 
@@ -38,6 +40,8 @@ int RunSet(std::span<const std::string> words) {
   if (!arguments.Value("--speed") && !arguments.Value("--next") && !arguments.Value("--extra")) {
     throw UsageError("nothing to set: give --speed, --next or --extra");
   }
+  if (name == StandardStreamName) throw UsageError("set saves its SET, so SET must be a file");
+  const SetWriterLock lock(name);
   const SetScan scan = LoadSet(name);
   const PositionRange range = ParseRange(arguments.positional[1], PictureCount);
   const auto speed = ByteOption(arguments, "--speed", 255);
@@ -45,16 +49,26 @@ int RunSet(std::span<const std::string> words) {
   // A link names a loaded picture, or is 0 for the end of the chain.
   const auto next = ByteOption(arguments, "--next", std::min(255u, PictureCount - 1u));
 
+  unsigned changed = 0;
   for (unsigned p = range.first; p <= range.last; ++p) {
     FrameInfo& frame = FrameTable[p];
+    const FrameInfo before = frame;
     if (speed) frame.Speed = frame.Countdown = *speed;
     if (next) frame.Next = *next;
     if (extra) frame.Extra = *extra;
+    changed += frame == before ? 0u : 1u;
   }
   ReportProblems(name, scan);
+  if (changed == 0) {
+    // Saving would still rewrite the file (a QEPv3 magic, bytes after the last record).
+    PrintLine(name + ": nothing changed: the pictures at " + arguments.positional[1] +
+              " already have these values; the set is not saved");
+    return ExitOk;
+  }
   PictureSetName = name;
+  ShowStatus("set: saving " + name);
   WithProgramCode(name, FileUse::Write, [] { SavePictureSet(); });
-  const unsigned changed = range.last - range.first + 1u;
+  ClearProgressLine();
   PrintLine(name + ": " + std::to_string(changed) + (changed == 1 ? " picture" : " pictures") +
             " changed");
   return ExitOk;
@@ -64,12 +78,17 @@ constexpr std::string_view Help = R"(usage: qeptool set SET POS [--speed S] [--n
 
 POS is a position, a range A-B (both included) or "all". Each picture in it gets the given speed
 (0..255), next link (0 for the end of the chain, else a position below the count) and extra byte
-(0..255). The set is saved as the editor saves it: as QEPv4, without bytes after the last record,
-written beside the old file and put in its place only when complete, so a failed save leaves the
-old file as it was.
+(0..255). Only the pictures whose values change are counted; when none does, the set is not
+saved and the command says so. The set is saved as the editor saves it: as QEPv4, without bytes
+after the last record, keeping the file's owner, group, mode, links and attributes. It is written
+beside the old file and put in its place only when complete, so a failed save leaves the old file
+as it was; where that would change what the file is (another's file, a folder the user may not
+write, hard links), it is written in place. While an editor or another qeptool writes the set, set
+waits for it (5 seconds at most) and then changes the set as that one left it. SET must be a file
+("-" is refused).
 
-Exit status: 0 saved; 1 the set cannot be read, the editor would not load it, or the save failed;
-2 wrong usage (also a position or value out of range).
+Exit status: 0 saved, or nothing to change; 1 the set cannot be read, the editor would not load
+it, it stayed in use, or the save failed; 2 wrong usage (also a position or value out of range).
 )";
 
 }  // namespace

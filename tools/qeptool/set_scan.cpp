@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "pictures/picture_set.h"
 #include "pictures/set_file_format.h"
 
 namespace {
@@ -36,6 +37,43 @@ struct RecordLinks {
   std::uint8_t next;
 };
 
+void AddCountZero(SetScan& scan) {
+  if (scan.count == 0) {
+    Add(scan, Severity::Error, true, "count 0: the editor refuses a set without pictures");
+  }
+}
+
+void AddSidesAbove255(SetScan& scan, const std::string& picture, std::uint16_t width,
+                      std::uint16_t height) {
+  for (const auto& [side, value] : {std::pair{"width", width}, std::pair{"height", height}}) {
+    if (value > QepMaxPictureSide) {
+      Add(scan, Severity::Warning, false,
+          picture + side + " " + std::to_string(value) + " above " +
+              std::to_string(QepMaxPictureSide) + ": the editor draws it from its " + side +
+              " mod 256");
+    }
+  }
+}
+
+std::string PictureLabel(std::uint16_t p) { return "picture " + std::to_string(p) + ": "; }
+
+// The problems that follow the records: links beyond the count, bytes after the last record.
+void AddLinksAndTrailing(SetScan& scan, const std::vector<RecordLinks>& links,
+                         std::uint64_t recordsEnd, std::uint64_t size) {
+  for (const auto& [position, next] : links) {
+    if (next != 0 && next >= scan.count) {
+      Add(scan, Severity::Error, false,
+          PictureLabel(position) + "links to " + std::to_string(next) +
+              ", beyond the last picture " + std::to_string(scan.count - 1));
+    }
+  }
+  if (scan.Loadable() && recordsEnd < size) {
+    Add(scan, Severity::Warning, false,
+        std::to_string(size - recordsEnd) +
+            " bytes after the last record: the editor ignores them and a save drops them");
+  }
+}
+
 }  // namespace
 
 bool SetScan::Loadable() const {
@@ -51,7 +89,8 @@ bool SetScan::HasErrors() const {
 SetScan ScanSetFile(std::span<const std::uint8_t> bytes) {
   SetScan scan;
   const std::size_t size = bytes.size();
-  scan.magic.assign(bytes.begin(), bytes.begin() + std::min<std::size_t>(size, QepMagicBytes));
+  const auto magic = bytes.first(std::min<std::size_t>(size, QepMagicBytes));
+  scan.magic.assign(magic.begin(), magic.end());
   if (size >= QepMagicBytes && !IsQepMagic(scan.magic)) {
     Add(scan, Severity::Error, true,
         "wrong magic " + Quoted(scan.magic) + ", expected \"QEPv4\" or \"QEPv3\"");
@@ -64,28 +103,19 @@ SetScan ScanSetFile(std::span<const std::uint8_t> bytes) {
     return scan;
   }
   scan.count = Word(bytes, QepCountOffset);
-  if (scan.count == 0) {
-    Add(scan, Severity::Error, true, "count 0: the editor refuses a set without pictures");
-  }
+  AddCountZero(scan);
 
   std::vector<RecordLinks> links;
   std::size_t offset = QepHeaderBytes;
   for (std::uint16_t p = 0; p < scan.count; ++p) {
-    const std::string picture = "picture " + std::to_string(p) + ": ";
+    const std::string picture = PictureLabel(p);
     std::size_t length = QepRecordHeaderBytes;
     const bool headerComplete = size - offset >= QepRecordHeaderBytes;
     if (headerComplete) {
       const std::uint16_t width = Word(bytes, offset);
       const std::uint16_t height = Word(bytes, offset + 2);
       length += QepPixelCount(width, height);
-      for (const auto& [side, value] : {std::pair{"width", width}, std::pair{"height", height}}) {
-        if (value > QepMaxPictureSide) {
-          Add(scan, Severity::Warning, false,
-              picture + side + " " + std::to_string(value) + " above " +
-                  std::to_string(QepMaxPictureSide) + ": the editor draws it from its " + side +
-                  " mod 256");
-        }
-      }
+      AddSidesAbove255(scan, picture, width, height);
     }
     if (size - offset < length) {
       // Without its whole header the record's length is known only to be at least that.
@@ -98,17 +128,26 @@ SetScan ScanSetFile(std::span<const std::uint8_t> bytes) {
     links.push_back({p, bytes[offset + 4]});
     offset += length;
   }
-  for (const auto& [position, next] : links) {
-    if (next != 0 && next >= scan.count) {
-      Add(scan, Severity::Error, false,
-          "picture " + std::to_string(position) + ": links to " + std::to_string(next) +
-              ", beyond the last picture " + std::to_string(scan.count - 1));
+  AddLinksAndTrailing(scan, links, offset, size);
+  return scan;
+}
+
+SetScan ScanLoadedSet(std::string magic, std::uint64_t fileSize) {
+  SetScan scan;
+  scan.magic = std::move(magic);
+  scan.count = PictureCount;
+  AddCountZero(scan);
+  std::vector<RecordLinks> links;
+  links.reserve(PictureCount);
+  std::uint64_t offset = QepHeaderBytes;
+  for (std::uint16_t p = 0; p < PictureCount; ++p) {
+    const Picture& picture = PictureTable[p];
+    if (picture.width > QepMaxPictureSide || picture.height > QepMaxPictureSide) {
+      AddSidesAbove255(scan, PictureLabel(p), picture.width, picture.height);
     }
+    links.push_back({p, FrameTable[p].Next});
+    offset += QepRecordHeaderBytes + QepPixelCount(picture.width, picture.height);
   }
-  if (scan.Loadable() && offset < size) {
-    Add(scan, Severity::Warning, false,
-        std::to_string(size - offset) +
-            " bytes after the last record: the editor ignores them and a save drops them");
-  }
+  AddLinksAndTrailing(scan, links, offset, fileSize);
   return scan;
 }

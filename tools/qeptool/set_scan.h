@@ -1,5 +1,5 @@
 #pragma once
-// A byte-level walk over a picture-set file that says where and how it goes wrong.
+// A walk over a picture-set file that says where and how it goes wrong.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -11,6 +11,7 @@ struct SetProblem {
   Severity severity;
   bool stopsLoading;  // the editor does not get the set into its tables
   std::string message;
+  friend bool operator==(const SetProblem&, const SetProblem&) = default;
 };
 
 struct SetScan {
@@ -23,3 +24,6 @@ struct SetScan {
 };
 
 SetScan ScanSetFile(std::span<const std::uint8_t> bytes);
+// The same scan of the set the loader has just read into the tables, from a file of fileSize
+// bytes: the tables hold all it needs, so the file is not read again.
+SetScan ScanLoadedSet(std::string magic, std::uint64_t fileSize);

@@ -35,10 +35,11 @@ constexpr std::uint8_t Grey(int level) {  // level 0..15
 
 Bytes MakePalette() {
   Bytes palette(768, 0);
-  auto set = [&](int index, int r, int g, int b) {
-    palette[index * 3] = static_cast<std::uint8_t>(r);
-    palette[index * 3 + 1] = static_cast<std::uint8_t>(g);
-    palette[index * 3 + 2] = static_cast<std::uint8_t>(b);
+  auto set = [&](int index, int r, int g, int b) {  // index 0..255
+    const auto at = static_cast<std::size_t>(index) * 3;
+    palette[at] = static_cast<std::uint8_t>(r);
+    palette[at + 1] = static_cast<std::uint8_t>(g);
+    palette[at + 2] = static_cast<std::uint8_t>(b);
   };
   set(1, 18, 18, 18);
   set(2, 38, 38, 38);
@@ -48,11 +49,11 @@ Bytes MakePalette() {
   set(6, 63, 63, 63);
   set(7, 0, 0, 31);
   for (int hue = 0; hue < 8; ++hue) {
-    const auto& c = HueColours[hue];
+    const auto& c = HueColours[static_cast<std::size_t>(hue)];
     for (int s = 0; s < RampLength; ++s) {
       // The first 20 shades rise from near black to the full colour, the rest fade toward white.
       std::array<int, 3> v{};
-      for (int k = 0; k < 3; ++k) {
+      for (std::size_t k = 0; k < 3; ++k) {
         v[k] = s < 20 ? c[k] * (s + 2) / 21 : c[k] + (63 - c[k]) * (s - 19) / 10;
       }
       set(RampStart + hue * RampLength + s, v[0], v[1], v[2]);
@@ -72,7 +73,9 @@ struct Canvas {
   Canvas(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w * h), 0) {}
 
   void Put(int x, int y, std::uint8_t colour) {
-    if (x >= 0 && y >= 0 && x < width && y < height) pixels[y * width + x] = colour;
+    if (x >= 0 && y >= 0 && x < width && y < height) {
+      pixels[static_cast<std::size_t>(y * width + x)] = colour;
+    }
   }
   void Rectangle(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     for (int y = y1; y <= y2; ++y)
@@ -146,7 +149,7 @@ constexpr std::array<int, 6> Cosine = {1024, 887, 512, 0, -512, -887};
 // A wind-up frame (the bar short and dim), then half a turn in 30-degree steps.
 std::vector<Picture> SpinningBar() {
   std::vector<Picture> frames;
-  auto frame = [](int step, int length, std::uint8_t colour) {
+  auto frame = [](std::size_t step, int length, std::uint8_t colour) {
     Canvas c(48, 48);
     const int dx = Cosine[step] * length / 1024, dy = Sine[step] * length / 1024;
     c.Stroke(24 - dx, 24 - dy, 24 + dx, 24 + dy, 3, colour);
@@ -155,7 +158,8 @@ std::vector<Picture> SpinningBar() {
     return c;
   };
   frames.push_back({frame(0, 10, Shade(Orange, 8)), 0, 0});
-  for (int step = 0; step < 6; ++step) frames.push_back({frame(step, 20, Shade(Orange, 18)), 0, 0});
+  for (std::size_t step = 0; step < 6; ++step)
+    frames.push_back({frame(step, 20, Shade(Orange, 18)), 0, 0});
   return frames;
 }
 

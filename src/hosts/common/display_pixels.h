@@ -8,12 +8,6 @@
 #include "platform/ports.h"
 #include "platform/video.h"
 
-// A 6-bit DAC component widened to 8 bits so that 0 stays black and 63 becomes full white.
-constexpr std::uint8_t WidenDacComponent(std::uint8_t component) {
-  component &= 0x3F;
-  return std::uint8_t((component << 2) | (component >> 4));
-}
-
 // 0xFFRRGGBB for each of the 256 entries.
 using ArgbColours = std::array<std::uint32_t, 256>;
 ArgbColours DacColours(const DacTable& dac);

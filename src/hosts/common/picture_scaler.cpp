@@ -17,11 +17,11 @@ struct Span {
 };
 Span OutputSpan(const std::vector<ScaleTap>& taps, int first, int last) {
   Span span{0, -1};
-  int index = 0;
-  while (index < int(taps.size()) && taps[index].second < first) ++index;
-  span.first = index;
-  while (index < int(taps.size()) && taps[index].first <= last) ++index;
-  span.last = index - 1;
+  std::size_t index = 0;
+  while (index < taps.size() && taps[index].second < first) ++index;
+  span.first = static_cast<int>(index);
+  while (index < taps.size() && taps[index].first <= last) ++index;
+  span.last = static_cast<int>(index) - 1;
   return span;
 }
 

@@ -44,8 +44,8 @@ bool WriteDisplayPng(const std::string& fileName) {
   // 6-bit DAC intensities widened so that 63 becomes 255.
   png_color palette[256];
   const DacTable& dac = DacEntries();
-  const auto widen = [](std::uint8_t c) { return static_cast<png_byte>((c << 2) | (c >> 4)); };
-  for (int i = 0; i < 256; ++i) {
+  const auto widen = WidenDacComponent;
+  for (std::size_t i = 0; i < 256; ++i) {
     palette[i] = {widen(dac[i * 3]), widen(dac[i * 3 + 1]), widen(dac[i * 3 + 2])};
   }
 

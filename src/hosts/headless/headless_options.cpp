@@ -30,6 +30,26 @@ bool LooksLikeOption(std::string_view argument) {
 
 }  // namespace
 
+const char* const HeadlessHelp =
+    R"(usage: qepedit-headless [--script FILE] [--no-mouse] [--shot N:FILE.png]... [--max-passes N]
+                        [--] SET [PALETTE]
+       qepedit-headless --help | --version
+
+Runs the editor without a screen on a virtual clock that moves on only while the program waits.
+The options stand before the program's own parameters; the first word that is not an option, or
+"--", ends them.
+
+  --script FILE     the mouse follows FILE: lines "TIME move X Y", "TIME down", "TIME up", TIME in
+                    milliseconds from the start and never decreasing, '#' comments
+  --no-mouse        run as without a mouse driver
+  --shot N:FILE     write the screen after pass N (from 1) as a 320 x 200 indexed PNG; may repeat
+  --max-passes N    end with status 124 once N passes have been drawn (default 100000)
+
+Exit status: the program's own (0 after QUIT); 1 a shot was asked for a pass the run never drew;
+2 a malformed command line or script; 124 the pass limit, or a script that ends with the button
+held.
+)";
+
 HeadlessCommandLine ParseHeadlessOptions(std::span<const std::string> arguments) {
   HeadlessCommandLine result;
   HeadlessOptions& options = result.options;
@@ -43,6 +63,14 @@ HeadlessCommandLine ParseHeadlessOptions(std::span<const std::string> arguments)
     if (option == "--") break;
     if (option == "--no-mouse") {
       options.noMouse = true;
+      continue;
+    }
+    if (option == "--help" || option == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (option == "--version") {
+      options.version = true;
       continue;
     }
     if (option != "--script" && option != "--shot" && option != "--max-passes")

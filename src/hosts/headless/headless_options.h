@@ -2,6 +2,7 @@
 // The headless runner's own command line:
 //   qepedit-headless [--script FILE] [--no-mouse] [--shot N:FILE.png]... [--max-passes N]
 //                    [--] SET [PALETTE] [ignored...]
+//   qepedit-headless --help | -h | --version
 // Options stand before the program's parameters; the first argument that is not an option, or
 // "--", ends them.
 #include <cstdint>
@@ -21,7 +22,12 @@ struct HeadlessOptions {
   std::vector<ShotRequest> shots;
   std::uint32_t maxPasses = 100000;
   std::vector<std::string> parameters;  // the program's own, 1..n
+  bool help = false;                    // print the usage and end before the program starts
+  bool version = false;
 };
+
+// The --help text: the command line, every option and the exit statuses.
+extern const char* const HeadlessHelp;
 
 struct HeadlessCommandLine {
   HeadlessOptions options;

@@ -38,4 +38,19 @@ void HeadlessRun::PassDrawn(std::uint32_t pass) {
     if (shot.pass == pass && !WriteDisplayPng(shot.fileName))
       EndRun("cannot write " + shot.fileName, RunnerErrorStatus);
   }
+  passesShot_ = pass;
+}
+
+int HeadlessRun::EndStatus(int status) const {
+  bool missing = false;
+  for (const ShotRequest& shot : shots_) {
+    if (shot.pass <= passesShot_) continue;
+    std::fprintf(stderr,
+                 "qepedit-headless: %s not written: the run ended after pass %u, before %u\n",
+                 shot.fileName.c_str(), static_cast<unsigned>(passesShot_),
+                 static_cast<unsigned>(shot.pass));
+    missing = true;
+  }
+  std::fflush(stderr);
+  return missing && status == 0 ? MissingShotStatus : status;
 }

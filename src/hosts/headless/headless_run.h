@@ -14,6 +14,7 @@ inline constexpr std::int64_t HeldButtonLimit_us = 60'000'000;
 
 inline constexpr int PassLimitStatus = 124;
 inline constexpr int RunnerErrorStatus = 2;
+inline constexpr int MissingShotStatus = 1;
 
 class HeadlessRun final : public HostMachine {
 public:
@@ -29,6 +30,10 @@ public:
   void MouseQueried() override;
   void Delay(std::uint16_t milliseconds) override { machine_.Delay(milliseconds); }
 
+  // As the program ends with `status`: names on standard error every shot whose pass was never
+  // drawn, and returns the status the run ends with, 1 in place of a clean 0 when one is missing.
+  int EndStatus(int status) const;
+
 private:
   void PassDrawn(std::uint32_t pass);
 
@@ -36,4 +41,5 @@ private:
   std::vector<ShotRequest> shots_;
   std::uint32_t maxPasses_;
   std::int64_t lastEvent_us_ = 0;
+  std::uint32_t passesShot_ = 0;  // the shots of passes up to this one are written
 };

@@ -45,9 +45,11 @@ std::int16_t ParseCoordinate(std::string_view word, std::int16_t max, const char
 
 MouseScriptEvent ParseEvent(const std::vector<std::string_view>& words, std::size_t lineNumber) {
   const std::optional<std::int64_t> time_ms = ParseNumber(words[0]);
-  if (!time_ms || *time_ms < 0) {
-    throw MouseScriptError{lineNumber, "the time must be a whole number of milliseconds, not '" +
-                                           std::string(words[0]) + "'"};
+  if (!time_ms || *time_ms < 0 || *time_ms > MaxScriptTime_ms) {
+    throw MouseScriptError{lineNumber,
+                           "the time must be a whole number of milliseconds from 0 to " +
+                               std::to_string(MaxScriptTime_ms) + ", not '" +
+                               std::string(words[0]) + "'"};
   }
   MouseScriptEvent event{.time_ms = *time_ms};
   const std::string_view verb = words.size() > 1 ? words[1] : std::string_view{};

@@ -13,8 +13,13 @@ struct MouseScriptEvent {
   friend bool operator==(const MouseScriptEvent&, const MouseScriptEvent&) = default;
 };
 
-// Script lines: "TIME move X Y", "TIME down", "TIME up"; TIME in milliseconds, never decreasing;
-// '#' comments and blank lines. Throws MouseScriptError naming the line of a malformed one.
+// The latest time a script may name: in microseconds, with a day of passes after it, it stays far
+// inside the 64-bit virtual clock (about 31,700 years).
+inline constexpr std::int64_t MaxScriptTime_ms = 1'000'000'000'000'000;
+
+// Script lines: "TIME move X Y", "TIME down", "TIME up"; TIME in milliseconds from 0 to
+// MaxScriptTime_ms, never decreasing; '#' comments and blank lines. Throws MouseScriptError naming
+// the line of a malformed one.
 struct MouseScriptError {
   std::size_t line;
   std::string message;

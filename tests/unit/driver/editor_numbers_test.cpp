@@ -39,7 +39,7 @@ protected:
   // A set of empty pictures, so only the fields change from pass to pass.
   static void LoadEmptyPictures(std::uint16_t count) {
     PictureCount = count;
-    PictureTable.assign(count, Picture{PixelBlock(16, 0), 0, 0});
+    PictureTable.assign(count, Picture{});
     FrameTable.assign(count, FrameInfo{});
     for (std::uint32_t p = 0; p < count; ++p) {
       const auto position = static_cast<std::uint8_t>(p);
@@ -50,8 +50,9 @@ protected:
   // The picture-number field's inner area as the display shows it.
   static std::array<std::uint8_t, 29 * 11> SelectedField() {
     std::array<std::uint8_t, 29 * 11> pixels{};
-    for (int y = 0; y < 11; ++y) {
-      for (int x = 0; x < 29; ++x) pixels[y * 29 + x] = VideoMemory()[(185 + y) * 320 + 78 + x];
+    for (std::size_t y = 0; y < 11; ++y) {
+      for (std::size_t x = 0; x < 29; ++x)
+        pixels[y * 29 + x] = VideoMemory()[(185 + y) * 320 + 78 + x];
     }
     return pixels;
   }

@@ -120,8 +120,8 @@ std::vector<HostileCase> PictureSetCases(const TempFolder& folder) {
   cases.push_back({"600 pictures, beyond the 501 of the original tables", QepBytes(many), "", Loads});
   many.records.assign(65535, QepRecord{});
   cases.push_back({"65535 empty pictures", QepBytes(many), "", Loads});
-  for (const std::uint16_t width : {0, 255, 256, 65535}) {
-    for (const std::uint16_t height : {0, 255, 256, 65535}) {
+  for (const std::uint16_t width : std::initializer_list<std::uint16_t>{0, 255, 256, 65535}) {
+    for (const std::uint16_t height : std::initializer_list<std::uint16_t>{0, 255, 256, 65535}) {
       const std::string size = std::to_string(width) + " x " + std::to_string(height);
       QepFile one;
       one.records = {FullRecord(width, height)};
@@ -189,7 +189,7 @@ TEST_F(HostileFilesTest, Fonts) {
         EXPECT_EQ(GuiFont.glyphDataSize, glyphBytes);
         GuiFont.spacing = 1;
         std::string everyCode(256, '\0');
-        for (int code = 0; code < 256; ++code) everyCode[code] = static_cast<char>(code);
+        for (std::size_t code = 0; code < 256; ++code) everyCode[code] = static_cast<char>(code);
         for (const auto& [x, y] : {std::pair<std::int16_t, std::int16_t>{0, 0}, {315, 195},
                                    {-32768, -32768}, {32767, 32767}, {-300, 199}}) {
           GuiFont.DrawText(x, y, everyCode, 15, 0);

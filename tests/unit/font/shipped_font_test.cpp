@@ -16,7 +16,9 @@ protected:
   }
   static void TearDownTestSuite() { font.Destroy(); }
 
-  static unsigned Width(unsigned char code) { return font.TextWidth(std::string(1, code)) - 1; }
+  static unsigned Width(unsigned char code) {
+    return font.TextWidth(std::string(1, static_cast<char>(code))) - 1;
+  }
   static BitmapFont font;
 };
 BitmapFont ShippedFontTest::font;
@@ -48,7 +50,8 @@ TEST_F(ShippedFontTest, GlyphsFitTheirWidthAndShowInk) {
 }
 
 TEST_F(ShippedFontTest, DigitsShareOneWidth) {
-  for (char digit = '1'; digit <= '9'; ++digit) EXPECT_EQ(Width(digit), Width('0')) << digit;
+  for (unsigned char digit = '1'; digit <= '9'; ++digit)
+    EXPECT_EQ(Width(digit), Width('0')) << digit;
 }
 
 TEST_F(ShippedFontTest, CaptionsAndNumbersFitTheEditorLayout) {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include "driver/start_up.h"
 #include "support/program_exit.h"
@@ -138,40 +142,37 @@ TEST_F(PictureSetTest, LoadFillsTablesAndBlocks) {
     const QepRecord& record = file.records[p];
     EXPECT_EQ(picture.width, record.width);
     EXPECT_EQ(picture.height, record.height);
-    ASSERT_EQ(picture.block.size(), 16u);
+    ASSERT_EQ(picture.block.size(), 2 + record.pixels.size());
     EXPECT_EQ(picture.block[0], record.width);
     EXPECT_EQ(picture.block[1], record.height);
     EXPECT_TRUE(std::equal(record.pixels.begin(), record.pixels.end(), picture.block.begin() + 2));
   }
 }
 
-struct BlockCase {
-  std::uint16_t width, height;
-  std::size_t blockSize;
-};
-
-TEST_F(PictureSetTest, BlocksHoldTheRecordAndWhatTheDimensionBytesName) {
-  const std::vector<BlockCase> cases = {
-      {0, 0, 16},         {0, 255, 16},       {255, 0, 16},        {1, 1, 16},
-      {14, 1, 16},        {15, 1, 32},        {255, 255, 65040},   {256, 1, 272},
-      {256, 256, 16},     {256, 255, 65296},  {65534, 1, 65536},   {65535, 1, 65537},
-      {65535, 65535, 65027}, {255, 256, 65296},
-  };
-  for (const BlockCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+// The block holds the dimension bytes and the pixels the record holds, never what the dimension
+// bytes describe beyond them: a record whose 16-bit pixel count wrapped takes no more memory than
+// its bytes in the file.
+TEST_F(PictureSetTest, BlocksHoldTheDimensionBytesAndTheRecordsPixelsOnly) {
+  const std::vector<std::pair<std::uint16_t, std::uint16_t>> sizes = {
+      {0, 0},     {0, 255},     {255, 0},   {1, 1},           {15, 1},    {255, 255},
+      {256, 1},   {256, 256},   {256, 255}, {65534, 1},       {65535, 1}, {65535, 65535},
+      {255, 256}, {511, 129}};
+  for (const auto& [width, height] : sizes) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
     ResetPictureSet();
     QepFile file;
-    file.records = {PatternRecord(c.width, c.height, 3)};
+    // A picture on each side, so that a block reaching past its record would show.
+    file.records = {PatternRecord(2, 2, 1), PatternRecord(width, height, 3), PatternRecord(2, 2, 5)};
     WriteBytes(PictureSetName, QepBytes(file));
     ProbeAndLoad();
-    const PixelBlock& block = PictureTable[0].block;
-    ASSERT_EQ(block.size(), c.blockSize);
-    EXPECT_EQ(block[0], c.width % 256);
-    EXPECT_EQ(block[1], c.height % 256);
-    const std::vector<std::uint8_t>& pixels = file.records[0].pixels;
-    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), block.begin() + 2));
-    EXPECT_TRUE(std::all_of(block.begin() + 2 + static_cast<long>(pixels.size()), block.end(),
-                            [](std::uint8_t b) { return b == 0; }));
+    for (std::size_t p = 0; p < 3; ++p) {
+      const PixelBlock& block = PictureTable[p].block;
+      const std::vector<std::uint8_t>& pixels = file.records[p].pixels;
+      ASSERT_EQ(block.size(), 2 + pixels.size());
+      EXPECT_EQ(block[0], file.records[p].width % 256);
+      EXPECT_EQ(block[1], file.records[p].height % 256);
+      EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), block.begin() + 2));
+    }
   }
 }
 
@@ -181,8 +182,8 @@ TEST_F(PictureSetTest, PositionsBeyond255WrapInTheirFrameInfo) {
   WriteBytes(PictureSetName, QepBytes(file));
   ProbeAndLoad();
   ASSERT_EQ(FrameTable.size(), 301u);
-  for (const auto& [position, expected] : std::vector<std::pair<int, int>>{
-           {255, 255}, {256, 0}, {300, 44}}) {
+  for (const auto& [position, expected] :
+       std::vector<std::pair<std::size_t, int>>{{255, 255}, {256, 0}, {300, 44}}) {
     EXPECT_EQ(FrameTable[position].Position, expected);
     EXPECT_EQ(FrameTable[position].Current, expected);
   }
@@ -265,7 +266,58 @@ TEST_F(PictureSetTest, TablesCoverTheProbedCountWhenTheFileShrinksBeforeTheLoad)
   ASSERT_EQ(PictureTable.size(), 2u);
   ASSERT_EQ(FrameTable.size(), 2u);
   EXPECT_EQ(PictureTable[1].width, 0);
-  EXPECT_EQ(PictureTable[1].block.size(), 16u);
+  EXPECT_EQ(PictureTable[1].block.size(), 2u);
+}
+
+// A set whose size the loader cannot know in advance: read in pieces of a megabyte and more, with
+// records cut by the end of one piece carried whole into the next.
+TEST_F(PictureSetTest, ASetFromAPipeLoadsAsFromAFile) {
+  QepFile file;
+  for (int p = 0; p < 60; ++p) {
+    file.records.push_back(PatternRecord(static_cast<std::uint16_t>(200 + p), 255,
+                                         static_cast<std::uint8_t>(p)));
+  }
+  const std::vector<std::uint8_t> bytes = QepBytes(file);
+  ASSERT_GT(bytes.size(), std::size_t{3} << 20);
+  const std::string pipe = folder / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] {
+    const int fd = ::open(pipe.c_str(), O_WRONLY);
+    for (std::size_t done = 0; fd >= 0 && done < bytes.size();) {
+      const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (put <= 0) break;
+      done += static_cast<std::size_t>(put);
+    }
+    ::close(fd);
+  });
+  PictureSetName = pipe;
+  LoadPictureSet();
+  writer.join();
+  PictureCount = static_cast<std::uint16_t>(PictureTable.size());
+  PictureSetName = folder / "saved.qep";
+  SavePictureSet();
+  EXPECT_EQ(ReadBytes(PictureSetName), bytes);
+}
+
+// What follows the set on the standard input is left there for the next reader.
+TEST_F(PictureSetTest, TheStandardInputIsReadOnlyAsFarAsTheRecordsGo) {
+  const std::vector<std::uint8_t> rest = Bytes("the palette");
+  const std::vector<std::uint8_t> bytes = Concat(QepBytes(TwoPictures()), rest);
+  WriteBytes(folder / "input", bytes);
+  const int savedInput = ::dup(STDIN_FILENO);
+  const int input = ::open((folder / "input").c_str(), O_RDONLY);
+  ASSERT_GE(::dup2(input, STDIN_FILENO), 0);
+  ::close(input);
+  PictureSetName = "";
+  LoadPictureSet();
+  std::vector<std::uint8_t> left(rest.size() + 1);
+  const ssize_t got = ::read(STDIN_FILENO, left.data(), left.size());
+  ::dup2(savedInput, STDIN_FILENO);
+  ::close(savedInput);
+  ASSERT_EQ(got, static_cast<ssize_t>(rest.size()));
+  left.resize(rest.size());
+  EXPECT_EQ(left, rest);
+  EXPECT_EQ(PictureTable.size(), 2u);
 }
 
 using PictureSetDeathTest = PictureSetTest;

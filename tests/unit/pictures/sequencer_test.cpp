@@ -18,7 +18,7 @@ void MakeSet(const std::vector<Link>& links) {
   ResetSequencer();
   PictureCount = static_cast<std::uint16_t>(links.size());
   for (std::size_t p = 0; p < links.size(); ++p) {
-    PictureTable.push_back({PixelBlock{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 1});
+    PictureTable.push_back({NewPixelBlock(1, 1, std::vector<std::uint8_t>{0}), 1, 1});
     const auto position = static_cast<std::uint8_t>(p);
     FrameTable.push_back({position, position, links[p].next, links[p].speed, links[p].speed, 1, 0});
   }

@@ -14,11 +14,12 @@ char32_t DecodeOne(const std::string& text) {
   const auto b = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   if (text.size() == 1 && b(0) < 0x80) return b(0);
   if (text.size() == 2 && (b(0) & 0xE0) == 0xC0 && (b(1) & 0xC0) == 0x80 && b(0) >= 0xC2) {
-    return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+    return static_cast<char32_t>((b(0) & 0x1F) << 6 | (b(1) & 0x3F));
   }
   if (text.size() == 3 && (b(0) & 0xF0) == 0xE0 && (b(1) & 0xC0) == 0x80 &&
       (b(2) & 0xC0) == 0x80) {
-    const char32_t c = (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+    const auto c =
+        static_cast<char32_t>((b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F));
     return c >= 0x800 ? c : 0;
   }
   return 0;
@@ -57,6 +58,13 @@ TEST(Console, LinesGoToTheirStreamConverted) {
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(output, "    \u25A0 usage\n");
   EXPECT_EQ(errors, "No pictures found.\n");
+}
+
+TEST(Console, TheUsersBytesPassThroughWhileTheProgramsTextIsConverted) {
+  testing::internal::CaptureStderr();
+  // UTF-8 as the shell passed it, and a byte that is no UTF-8 at all.
+  ConsoleWriteLine("\xFE ", "caf\xC3\xA9 \xFE.qep", ConsoleStream::Error);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "\u25A0 caf\xC3\xA9 \xFE.qep\n");
 }
 
 // Records the mode sets the BIOS reports.

@@ -208,9 +208,10 @@ TEST(DosFiles, FailedCreatesGiveTheDosCodes) {
   fs::create_directory(folder.path() / "sub");
   for (const auto& [name, code] : std::vector<std::pair<std::string, std::uint16_t>>{
            {folder / "nowhere/set.qep", 3}, {folder / "sub", 5}}) {
-    EXPECT_EQ(RuntimeErrorOf([&] {
+    // A named capture: clang 14 cannot capture a structured binding.
+    EXPECT_EQ(RuntimeErrorOf([&path = name] {
                 DosFile file;
-                FileCreate(file, name);
+                FileCreate(file, path);
               }),
               code)
         << name;
@@ -231,6 +232,32 @@ TEST(DosFiles, RuntimeErrorRemovesTheStagingFileAndKeepsTheOldOne) {
             101);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"set.qep"});
   EXPECT_EQ(ReadBytes(name), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+// A new file whose staging name would pass the name limit is written under its own name, and
+// removed again when the save fails.
+TEST(DosFiles, ANewFileWithALongNameIsWrittenDirectly) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "failing" : "finishing");
+    TempFolder folder;
+    const std::string name = folder / (std::string(250, 'n') + ".qep");
+    const std::array<std::uint8_t, 2> bytes{9, 9};
+    const auto save = [&] {
+      DosFile file;
+      FileCreate(file, name);
+      FileWrite(file, bytes);
+      if (fails) RunError(DiskWriteError);
+      FileClose(file);
+    };
+    if (fails) {
+      EXPECT_EQ(RuntimeErrorOf(save), 101);
+      EXPECT_TRUE(folder.Names().empty());
+    } else {
+      save();
+      EXPECT_EQ(ReadBytes(name), (std::vector<std::uint8_t>{9, 9}));
+      EXPECT_EQ(folder.Names().size(), 1u);
+    }
+  }
 }
 
 TEST(DosFiles, SupportFilesAreFoundInTheCurrentFolderThenBesideTheProgram) {

@@ -144,7 +144,7 @@ TEST_F(MouseDriverTest, AHeldButtonCountsAsLetGoOnceTheDesktopAsksToEnd) {
 
 TEST_F(MouseDriverTest, WithoutAMouseEveryCallComesBackUnchanged) {
   host.installed = false;
-  for (const std::uint16_t function : {0, 1, 2, 3, 7, 8}) {
+  for (const std::uint16_t function : std::initializer_list<std::uint16_t>{0, 1, 2, 3, 7, 8}) {
     Registers registers{function, 0x1111, 0x2222, 0x3333};
     Intr(MouseInterrupt, registers);
     EXPECT_EQ(registers.ax, function);

@@ -10,7 +10,7 @@ namespace {
 using ::testing::ExitedWithCode;
 
 TEST(RuntimeErrorDeathTest, ReportsTheCodeAndLocationAndExitsWithTheCode) {
-  for (const std::uint16_t code : {2, 101, 203}) {
+  for (const std::uint16_t code : std::initializer_list<std::uint16_t>{2, 101, 203}) {
     const std::string digits = (code < 10 ? "00" : "") + std::to_string(code);
     EXPECT_EXIT(RunError(code), ExitedWithCode(code),
                 "^Runtime error " + digits + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");

@@ -6,11 +6,12 @@ namespace {
 
 // A block (width byte, height byte, pixels) whose pixel (x, y) is 1 + (x + 3y) mod 200, with 0
 // in every seventh pixel.
-PixelBlock PatternBlock(std::uint8_t width, std::uint8_t height) {
-  PixelBlock block{width, height};
+std::vector<std::uint8_t> PatternBlock(std::uint8_t width, std::uint8_t height) {
+  std::vector<std::uint8_t> block{width, height};
   for (int i = 0; i < width * height; ++i) {
     block.push_back(
-        i % 7 == 0 ? 0 : static_cast<std::uint8_t>(1 + (i % width + 3 * (i / width)) % 200));
+        i % 7 == 0 ? std::uint8_t{0}
+                   : static_cast<std::uint8_t>(1 + (i % width + 3 * (i / width)) % 200));
   }
   return block;
 }
@@ -27,17 +28,18 @@ class DrawFrameOnCanvas : public testing::TestWithParam<Placement> {};
 // Reference: every pixel of the block inside the canvas, 0 left as the background.
 TEST_P(DrawFrameOnCanvas, MatchesAPixelByPixelCopy) {
   const Placement& p = GetParam();
-  const PixelBlock block = PatternBlock(p.blockWidth, p.blockHeight);
-  const FrameBlockRef frame{&block, p.blockWidth, p.blockHeight};
+  const std::vector<std::uint8_t> block = PatternBlock(p.blockWidth, p.blockHeight);
+  const PixelBlock view = block;
+  const FrameBlockRef frame{&view, p.blockWidth, p.blockHeight};
   constexpr std::uint8_t Background = 250;
   std::vector<std::uint8_t> expected(std::size_t{p.canvasWidth} * p.canvasHeight, Background);
   for (int by = 0; by < p.blockHeight; ++by) {
     for (int bx = 0; bx < p.blockWidth; ++bx) {
       const int cx = p.x + bx;
       const int cy = p.y + by;
-      const std::uint8_t pixel = block[2 + by * p.blockWidth + bx];
+      const std::uint8_t pixel = block[std::size_t(2 + by * p.blockWidth + bx)];
       if (pixel != 0 && cx >= 0 && cy >= 0 && cx < p.canvasWidth && cy < p.canvasHeight) {
-        expected[std::size_t(cy) * p.canvasWidth + cx] = pixel;
+        expected[std::size_t(cy * p.canvasWidth + cx)] = pixel;
       }
     }
   }

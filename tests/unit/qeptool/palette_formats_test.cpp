@@ -8,13 +8,9 @@
 
 namespace {
 
-TEST(PaletteConversion, SixBitsWidenFromTheLowSixBitsAndNarrowBackUnchanged) {
-  for (unsigned byte = 0; byte < 256; ++byte) {
-    const unsigned c = byte & 0x3F;
-    EXPECT_EQ(SixBitTo8(static_cast<std::uint8_t>(byte)), (c << 2) | (c >> 4)) << byte;
-    EXPECT_EQ(EightBitTo6(SixBitTo8(static_cast<std::uint8_t>(c))), c) << c;
-  }
-  EXPECT_EQ(SixBitTo8(63), 255);
+TEST(PaletteConversion, SixBitsWidenedNarrowBackUnchanged) {
+  for (unsigned c = 0; c < 64; ++c)
+    EXPECT_EQ(EightBitTo6(WidenDacComponent(static_cast<std::uint8_t>(c))), c) << c;
 }
 
 TEST(PaletteConversion, EightBitsNarrowToTheNearestSixBitLevel) {
@@ -84,6 +80,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadPalette{"JascVersion", true, "JASC-PAL\n0200\n", "p:2: expected version \"0100\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PaletteText, GimpNamesAreOneLineOfUtf8) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"plain", "plain"},
+      {"two\nlines", "two lines"},
+      {"cr\r\nlf", "cr  lf"},
+      {"  # and spaces  ", "# and spaces"},
+      {"caf\xC3\xA9 \xE2\x96\xA0", "caf\xC3\xA9 \xE2\x96\xA0"},  // UTF-8 stays
+      {"\xFF\xC3", "??"},                                           // not UTF-8
+      {"\xED\xA0\x80", "???"},                                       // a surrogate
+      {"tab\tdel\x7F", "tab del"},
+  };
+  for (const auto& [name, line] : cases) EXPECT_EQ(GimpPaletteName(name), line) << name;
+}
+
 TEST(PaletteFormats, InputByContentOutputByExtension) {
   const auto bytes = [](std::string_view text) {
     return std::vector<std::uint8_t>(text.begin(), text.end());
@@ -92,6 +102,9 @@ TEST(PaletteFormats, InputByContentOutputByExtension) {
   EXPECT_EQ(DetectPaletteFormat(bytes("JASC-PAL\r\n")), PaletteFormat::Jasc);
   EXPECT_EQ(DetectPaletteFormat(bytes("\x89PNG\r\n\x1a\n")), PaletteFormat::Png);
   EXPECT_EQ(DetectPaletteFormat(std::vector<std::uint8_t>(768, 0x3F)), PaletteFormat::Raw);
+  EXPECT_EQ(DetectPaletteFormat(std::vector<std::uint8_t>(768, 0x40)), PaletteFormat::Act);
+  EXPECT_EQ(DetectPaletteFormat(std::vector<std::uint8_t>(769, 0x40)), PaletteFormat::Raw);
+  EXPECT_EQ(OutputPaletteFormat("b.ACT"), PaletteFormat::Act);
   EXPECT_EQ(OutputPaletteFormat("a/b.GPL"), PaletteFormat::Gimp);
   EXPECT_EQ(OutputPaletteFormat("b.pal"), PaletteFormat::Jasc);
   EXPECT_EQ(OutputPaletteFormat("b.png"), PaletteFormat::Png);

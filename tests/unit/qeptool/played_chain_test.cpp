@@ -24,7 +24,7 @@ void LoadTables(const std::vector<Link>& links) {
     frame.Speed = frame.Countdown = links[p].speed;
     frame.Loaded = 1;
     FrameTable.push_back(frame);
-    PictureTable.push_back(Picture{PixelBlock(16, 0), 0, 0});
+    PictureTable.push_back(Picture{});
   }
 }
 

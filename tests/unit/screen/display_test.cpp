@@ -29,7 +29,7 @@ TEST_F(DisplayModeTest, GraphicsModeLoadsTheBiosPaletteWithoutTheRamp) {
 }
 
 TEST_F(DisplayModeTest, DisplayModeOtherThanOneIsText) {
-  for (const std::uint8_t graphics : {0, 2, 0x13, 0xFF}) {
+  for (const std::uint8_t graphics : std::initializer_list<std::uint8_t>{0, 2, 0x13, 0xFF}) {
     SetDisplayMode(1);
     SetDisplayMode(graphics);
     EXPECT_EQ(machine.videoMode(), TextMode3) << int{graphics};

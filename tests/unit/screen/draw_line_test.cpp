@@ -21,9 +21,11 @@ struct LineCase {
   }
 };
 
+// Every end point drawn here fits in 16 bits.
 std::vector<Point> LinePixels(int x1, int y1, int x2, int y2) {
   TestSurface target;
-  DrawLine(x1, y1, x2, y2, Ink, target.surface());
+  DrawLine(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
+           static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2), Ink, target.surface());
   return target.SetPixels();
 }
 
@@ -112,7 +114,8 @@ TEST(DrawLineTest, RandomLinesOnTheSurfaceFollowTheExactLine) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> x(0, 319), y(0, 199);
   for (int i = 0; i < 2000; ++i) {
-    const int x1 = x(random), y1 = y(random), x2 = x(random), y2 = y(random);
+    const auto x1 = static_cast<std::int16_t>(x(random)), y1 = static_cast<std::int16_t>(y(random));
+    const auto x2 = static_cast<std::int16_t>(x(random)), y2 = static_cast<std::int16_t>(y(random));
     SCOPED_TRACE(::testing::Message() << "(" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2
                                       << ")");
     TestSurface target;

@@ -94,7 +94,8 @@ TEST(ExtremeCoordinatesTest, BlitsWriteOnlyInsideTheSurface) {
   const std::vector<std::uint8_t> storage(LargestBuffer, Ink);
   for (const std::int16_t width : Sizes) {
     for (const std::int16_t height : Sizes) {
-      if (std::max(width, std::int16_t{0}) * std::size_t(std::max(height, std::int16_t{0})) >
+      if (std::size_t(std::max(width, std::int16_t{0})) *
+              std::size_t(std::max(height, std::int16_t{0})) >
           LargestBuffer) {
         continue;  // 32767 x 32767 would need a gigabyte
       }
@@ -137,7 +138,7 @@ int OnScreen(int start, int length, int limit) {
 
 TEST(ExtremeCoordinatesTest, DrawPixelBlockChangesOnlyItsPartOfTheDisplay) {
   for (const int side : {0, 1, 254, 255}) {
-    std::vector<std::uint8_t> block(2 + side * side, Ink);
+    std::vector<std::uint8_t> block(std::size_t(2 + side * side), Ink);
     block[0] = block[1] = static_cast<std::uint8_t>(side);
     for (const std::int16_t x : XValues) {
       for (const std::int16_t y : YValues) {
@@ -171,7 +172,7 @@ BitmapFont InkFont(std::uint8_t fixedWidth, Surface surface) {
 
 TEST(ExtremeCoordinatesTest, TextWritesOnlyInsideTheSurface) {
   const std::string longest(255, 'W');
-  for (const std::uint8_t fixedWidth : {0, 8}) {
+  for (const std::uint8_t fixedWidth : std::initializer_list<std::uint8_t>{0, 8}) {
     SCOPED_TRACE(fixedWidth == 0 ? "proportional" : "fixed width");
     GuardedSurface target;
     BitmapFont font = InkFont(fixedWidth, target.surface());

@@ -20,9 +20,9 @@ std::uint8_t PatternByte(int row, int column) {
 }
 
 std::vector<std::uint8_t> PatternBuffer(int width, int height) {
-  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(width) * height);
+  std::vector<std::uint8_t> buffer(std::size_t(width) * std::size_t(height));
   for (int r = 0; r < height; ++r) {
-    for (int c = 0; c < width; ++c) buffer[r * width + c] = PatternByte(r, c);
+    for (int c = 0; c < width; ++c) buffer[std::size_t(r * width + c)] = PatternByte(r, c);
   }
   return buffer;
 }
@@ -39,23 +39,25 @@ std::vector<std::uint8_t> PixelBlock(int width, int height, const std::vector<st
 // PutImageTransparent's key never occurs in the pattern; DrawPixelBlock's 0 neither.
 struct Blit {
   std::string name;
-  std::function<void(int x, int y, int width, int height, const std::vector<std::uint8_t>&)> draw;
+  std::function<void(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
+                     const std::vector<std::uint8_t>&)>
+      draw;
   int maxSide;  // the largest width or height it can take
 };
 
 const std::vector<Blit> Blits = {
     {"PutImage",
-     [](int x, int y, int w, int h, const std::vector<std::uint8_t>& buffer) {
+     [](auto x, auto y, auto w, auto h, const std::vector<std::uint8_t>& buffer) {
        PutImage(x, y, w, h, buffer, DisplaySurface());
      },
      32767},
     {"PutImageTransparent",
-     [](int x, int y, int w, int h, const std::vector<std::uint8_t>& buffer) {
+     [](auto x, auto y, auto w, auto h, const std::vector<std::uint8_t>& buffer) {
        PutImageTransparent(x, y, w, h, buffer, 0, DisplaySurface());
      },
      32767},
     {"DrawPixelBlock",
-     [](int x, int y, int w, int h, const std::vector<std::uint8_t>& buffer) {
+     [](auto x, auto y, auto w, auto h, const std::vector<std::uint8_t>& buffer) {
        DrawPixelBlock(x, y, PixelBlock(w, h, buffer));
      },
      255},
@@ -71,7 +73,7 @@ constexpr Placement Nothing{0, 0, -1, -1, 0, 0};
 
 struct EdgeCase {
   std::string name;
-  int x, y, width, height;
+  std::int16_t x, y, width, height;
   Placement lands;
 };
 
@@ -128,7 +130,8 @@ TEST_P(BlitEdgeTest, KeepsExactlyThePartOnTheSurface) {
       const bool inside = x >= p.left && x <= p.right && y >= p.top && y <= p.bottom;
       const std::uint8_t expected =
           inside ? PatternByte(p.firstRow + y - p.top, p.firstColumn + x - p.left) : 0;
-      ASSERT_EQ(VideoMemory()[y * ScreenWidth + x], expected) << "(" << x << ", " << y << ")";
+      ASSERT_EQ(VideoMemory()[std::size_t(y * ScreenWidth + x)], expected)
+          << "(" << x << ", " << y << ")";
     }
   }
 }
@@ -145,7 +148,7 @@ void ReferenceBlit(int x, int y, int width, int height, const std::vector<std::u
   for (int r = 0; r < height; ++r) {
     for (int c = 0; c < width; ++c) {
       const int sx = x + c, sy = y + r;
-      const std::uint8_t value = buffer[r * width + c];
+      const std::uint8_t value = buffer[std::size_t(r * width + c)];
       if (sx >= 0 && sx < ScreenWidth && sy >= 0 && sy < ScreenHeight && !skip(value)) {
         target.at(sx, sy) = value;
       }
@@ -160,7 +163,7 @@ protected:
   // Random bytes, a quarter of them 0 and a quarter 1.
   std::vector<std::uint8_t> RandomBuffer(int width, int height) {
     std::uniform_int_distribution<int> byte(-128, 255);
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(width) * height);
+    std::vector<std::uint8_t> buffer(std::size_t(width) * std::size_t(height));
     for (auto& b : buffer) {
       const int v = byte(random);
       b = static_cast<std::uint8_t>(v < -64 ? 0 : v < 0 ? 1 : v);
@@ -168,18 +171,30 @@ protected:
     return buffer;
   }
 
-  // Runs `draw` over the display, which starts as a pattern, against the reference.
+  // Runs `draw` over the display, which starts as a pattern, against the reference. With
+  // shortBlocks, draw gets only a random first part of the buffer, and the reference the whole
+  // buffer with the rest 0.
   template <typename Draw>
-  void Check(int maxSide, std::function<bool(std::uint8_t)> skip, Draw draw) {
+  void Check(int maxSide, std::function<bool(std::uint8_t)> skip, Draw draw,
+             bool shortBlocks = false) {
     std::uniform_int_distribution<int> side(0, maxSide), x(-300, 340), y(-280, 220);
     for (int i = 0; i < 400; ++i) {
-      const int width = side(random), height = std::min(side(random), 260);
-      const int left = x(random), top = y(random);
-      const std::vector<std::uint8_t> buffer = RandomBuffer(width, height);
+      // Sides and positions all fit in 16 bits.
+      const auto width = static_cast<std::int16_t>(side(random));
+      const auto height = static_cast<std::int16_t>(std::min(side(random), 260));
+      const auto left = static_cast<std::int16_t>(x(random));
+      const auto top = static_cast<std::int16_t>(y(random));
+      std::vector<std::uint8_t> buffer = RandomBuffer(width, height);
+      const auto stored = shortBlocks ? std::uniform_int_distribution<std::size_t>(
+                                            0, buffer.size())(random)
+                                      : buffer.size();
+      std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(stored), buffer.end(), 0);
       TestSurface expected;
-      for (int p = 0; p < SurfaceBytes; ++p) expected.bytes[p] = PatternByte(p / 320, p % 320);
+      for (int p = 0; p < SurfaceBytes; ++p)
+        expected.bytes[std::size_t(p)] = PatternByte(p / 320, p % 320);
       std::copy(expected.bytes.begin(), expected.bytes.end(), VideoMemory().begin());
       ReferenceBlit(left, top, width, height, buffer, skip, expected);
+      buffer.resize(stored);
       draw(left, top, width, height, buffer);
       ASSERT_TRUE(std::equal(expected.bytes.begin(), expected.bytes.end(), VideoMemory().begin()))
           << width << " x " << height << " at (" << left << ", " << top << ")";
@@ -188,21 +203,39 @@ protected:
 };
 
 TEST_F(RandomBlitTest, PutImageMatchesPerPixelCopy) {
-  Check(400, [](std::uint8_t) { return false; }, [](int x, int y, int w, int h, const auto& b) {
-    PutImage(x, y, w, h, b, DisplaySurface());
-  });
+  Check(
+      400, [](std::uint8_t) { return false; },
+      [](auto x, auto y, auto w, auto h, const auto& b) {
+        PutImage(x, y, w, h, b, DisplaySurface());
+      });
 }
 
 TEST_F(RandomBlitTest, PutImageTransparentMatchesPerPixelCopy) {
-  Check(400, [](std::uint8_t v) { return v == 1; }, [](int x, int y, int w, int h, const auto& b) {
-    PutImageTransparent(x, y, w, h, b, 1, DisplaySurface());
-  });
+  Check(
+      400, [](std::uint8_t v) { return v == 1; },
+      [](auto x, auto y, auto w, auto h, const auto& b) {
+        PutImageTransparent(x, y, w, h, b, 1, DisplaySurface());
+      });
 }
 
 TEST_F(RandomBlitTest, DrawPixelBlockMatchesPerPixelCopy) {
-  Check(255, [](std::uint8_t v) { return v == 0; }, [](int x, int y, int w, int h, const auto& b) {
-    DrawPixelBlock(x, y, PixelBlock(w, h, b));
-  });
+  Check(
+      255, [](std::uint8_t v) { return v == 0; },
+      [](auto x, auto y, auto w, auto h, const auto& b) {
+        DrawPixelBlock(x, y, PixelBlock(w, h, b));
+      });
+}
+
+// A record whose pixel count wrapped holds fewer pixels than its dimension bytes describe; the
+// block, which holds only those, draws as if the rest were stored as 0. The block is exactly as
+// long as its bytes, so a read beyond them shows under the address sanitizer.
+TEST_F(RandomBlitTest, DrawPixelBlockDrawsMissingPixelsAsTransparent) {
+  Check(
+      255, [](std::uint8_t v) { return v == 0; },
+      [](auto x, auto y, auto w, auto h, const auto& b) {
+        DrawPixelBlock(x, y, PixelBlock(w, h, b));
+      },
+      true);
 }
 
 using ImageBlocksTest = CleanMachineTest;
@@ -232,7 +265,7 @@ TEST_F(ImageBlocksTest, PixelBlockLeavesZeroPixelsAsTheyWere) {
 }
 
 struct GetImageCase {
-  int x1, y1, x2, y2;
+  std::int16_t x1, y1, x2, y2;
   std::vector<Point> reads;  // in the order the buffer receives them
   friend void PrintTo(const GetImageCase& c, std::ostream* out) {
     *out << "(" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2 << ")";
@@ -244,7 +277,8 @@ class GetImageTest : public ::testing::TestWithParam<GetImageCase> {};
 TEST_P(GetImageTest, FillsOneByteForEachPointRowByRow) {
   const GetImageCase& c = GetParam();
   TestSurface source;
-  for (int p = 0; p < SurfaceBytes; ++p) source.bytes[p] = PatternByte(p / 320, p % 320);
+  for (int p = 0; p < SurfaceBytes; ++p)
+    source.bytes[std::size_t(p)] = PatternByte(p / 320, p % 320);
   constexpr std::uint8_t Untouched = 0xEE;
   std::vector<std::uint8_t> buffer(c.reads.size() + 4, Untouched);
   GetImage(c.x1, c.y1, c.x2, c.y2, buffer, source.surface());
@@ -266,7 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    {{318, -1}, {319, -1}, {320, -1}, {318, 0}, {319, 0}, {320, 0}}}));
 
 TEST_F(ImageBlocksTest, SavedAreaPastTheRightEdgeIsRestoredExactly) {
-  for (int p = 0; p < SurfaceBytes; ++p) VideoMemory()[p] = PatternByte(p / 320, p % 320);
+  for (int p = 0; p < SurfaceBytes; ++p)
+    VideoMemory()[std::size_t(p)] = PatternByte(p / 320, p % 320);
   const DisplayMemory before = VideoMemory();
   const int x1 = 310, y1 = 190, x2 = 330, y2 = 205;
   std::vector<std::uint8_t> saved((x2 - x1 + 1) * (y2 - y1 + 1));
@@ -276,8 +311,8 @@ TEST_F(ImageBlocksTest, SavedAreaPastTheRightEdgeIsRestoredExactly) {
   for (int y = 0; y < ScreenHeight; ++y) {
     for (int x = 0; x < ScreenWidth; ++x) {
       const bool inRect = x >= x1 && y >= y1;
-      ASSERT_EQ(VideoMemory()[y * 320 + x], inRect ? before[y * 320 + x] : 0)
-          << "(" << x << ", " << y << ")";
+      const auto at = std::size_t(y * 320 + x);
+      ASSERT_EQ(VideoMemory()[at], inRect ? before[at] : 0) << "(" << x << ", " << y << ")";
     }
   }
 }

@@ -15,20 +15,21 @@ namespace {
 
 using Rgb = std::array<int, 3>;
 
-Rgb Entry(const Palette& palette, int index) {
-  return {palette[index * 3], palette[index * 3 + 1], palette[index * 3 + 2]};
+Rgb Entry(const Palette& palette, int index) {  // index 0..255
+  const auto at = static_cast<std::size_t>(index) * 3;
+  return {palette[at], palette[at + 1], palette[at + 2]};
 }
 
 Palette Uniform(Rgb rgb) {
   Palette palette{};
-  for (int i = 0; i < 256; ++i) {
-    for (int c = 0; c < 3; ++c) palette[i * 3 + c] = static_cast<std::uint8_t>(rgb[c]);
+  for (std::size_t i = 0; i < 256; ++i) {
+    for (std::size_t c = 0; c < 3; ++c) palette[i * 3 + c] = static_cast<std::uint8_t>(rgb[c]);
   }
   return palette;
 }
 
-void SetEntry(Palette& palette, int index, Rgb rgb) {
-  for (int c = 0; c < 3; ++c) palette[index * 3 + c] = static_cast<std::uint8_t>(rgb[c]);
+void SetEntry(Palette& palette, std::size_t index, Rgb rgb) {
+  for (std::size_t c = 0; c < 3; ++c) palette[index * 3 + c] = static_cast<std::uint8_t>(rgb[c]);
 }
 
 TEST(DefaultPaletteTest, TextColoursGreysAndTheRamp) {
@@ -85,15 +86,16 @@ TEST_F(PaletteTest, SetPaletteEntryWritesIndexThenRedGreenBlue) {
 
 TEST_F(PaletteTest, SetPaletteSendsTheIndexOnceAndAllBytesInOrder) {
   Palette palette;
-  for (int i = 0; i < 768; ++i) palette[i] = static_cast<std::uint8_t>(i * 7);
+  for (std::size_t i = 0; i < 768; ++i) palette[i] = static_cast<std::uint8_t>(i * 7);
   StartPortLog();
   SetPalette(palette);
   const std::vector<PortWrite> log = TakePortLog();
   ASSERT_EQ(log.size(), 769u);
   EXPECT_EQ(log[0], (PortWrite{DacWriteIndexPort, 0}));
-  for (int i = 0; i < 768; ++i) ASSERT_EQ(log[i + 1], (PortWrite{DacDataPort, palette[i]})) << i;
+  for (std::size_t i = 0; i < 768; ++i)
+    ASSERT_EQ(log[i + 1], (PortWrite{DacDataPort, palette[i]})) << i;
   // The DAC keeps six bits of each component.
-  for (int i = 0; i < 768; ++i) ASSERT_EQ(DacEntries()[i], palette[i] & 0x3F) << i;
+  for (std::size_t i = 0; i < 768; ++i) ASSERT_EQ(DacEntries()[i], palette[i] & 0x3F) << i;
 }
 
 struct NearestCase {
@@ -107,8 +109,10 @@ struct NearestCase {
 class NearestDefaultTest : public ::testing::TestWithParam<NearestCase> {};
 
 TEST_P(NearestDefaultTest, AgainstTheDefaultPalette) {
-  const auto [r, g, b] = GetParam().target;
-  EXPECT_EQ(NearestColor(r, g, b, DefaultPalette), GetParam().expected);
+  const auto [r, g, b] = GetParam().target;  // components 0..255
+  EXPECT_EQ(NearestColor(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                         static_cast<std::uint8_t>(b), DefaultPalette),
+            GetParam().expected);
 }
 
 // Black is entry 0 before 16 and 255; white 15 before 31; red 40 before 254; then the eight
@@ -182,7 +186,8 @@ protected:
 TEST_F(PaletteFileTest, LoadsTheFirst768BytesAsTheyStand) {
   Palette palette{};
   LoadPaletteFile(WriteFile("big.pal", 1000), palette);
-  for (int i = 0; i < 768; ++i) ASSERT_EQ(palette[i], static_cast<std::uint8_t>(i * 13 % 256)) << i;
+  for (std::size_t i = 0; i < 768; ++i)
+    ASSERT_EQ(palette[i], static_cast<std::uint8_t>(i * 13 % 256)) << i;
 }
 
 TEST_F(PaletteFileTest, ShortFileIsReadError100) {

@@ -138,9 +138,9 @@ TEST(GetPixelTest, ReadsInsideAndGivesZeroOffTheSurface) {
   EXPECT_EQ(GetPixel(0, 0, target.surface()), 1);
   EXPECT_EQ(GetPixel(319, 199, target.surface()), 2);
   EXPECT_EQ(GetPixel(100, 50, target.surface()), 7);
-  for (const Point off : {Point{-1, 0}, Point{320, 0}, Point{0, -1}, Point{0, 200},
-                          Point{-32768, -32768}, Point{32767, 32767}}) {
-    EXPECT_EQ(GetPixel(off.x, off.y, target.surface()), 0) << off;
+  for (const auto& [x, y] : std::initializer_list<std::pair<std::int16_t, std::int16_t>>{
+           {-1, 0}, {320, 0}, {0, -1}, {0, 200}, {-32768, -32768}, {32767, 32767}}) {
+    EXPECT_EQ(GetPixel(x, y, target.surface()), 0) << Point{x, y};
   }
 }
 

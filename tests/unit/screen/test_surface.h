@@ -19,13 +19,13 @@ struct TestSurface {
   std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(SurfaceBytes, 0);
 
   Surface surface() { return Surface{bytes.data()}; }
-  std::uint8_t& at(int x, int y) { return bytes[y * ScreenWidth + x]; }
+  std::uint8_t& at(int x, int y) { return bytes[std::size_t(y * ScreenWidth + x)]; }
 
   // Every pixel that is not 0, row by row from the top.
   std::vector<Point> SetPixels() const {
     std::vector<Point> points;
     for (int i = 0; i < SurfaceBytes; ++i) {
-      if (bytes[i] != 0) points.push_back({i % ScreenWidth, i / ScreenWidth});
+      if (bytes[std::size_t(i)] != 0) points.push_back({i % ScreenWidth, i / ScreenWidth});
     }
     return points;
   }

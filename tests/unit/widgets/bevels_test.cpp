@@ -55,7 +55,7 @@ protected:
   };
 
   Surface surface() { return Surface{canvas.data()}; }
-  std::uint8_t At(int x, int y) const { return canvas[y * ScreenWidth + x]; }
+  std::uint8_t At(int x, int y) const { return canvas[std::size_t(y * ScreenWidth + x)]; }
   void ExpectPixels(std::initializer_list<PixelCase> cases) const {
     for (const PixelCase& c : cases) {
       EXPECT_EQ(At(c.x, c.y), c.expected) << "pixel (" << c.x << ", " << c.y << ")";

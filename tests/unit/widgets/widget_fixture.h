@@ -72,7 +72,9 @@ inline constexpr std::uint8_t Untouched = 99;
 
 inline std::uint8_t Slot(GuiSlot slot) { return TestSlotColors[slot]; }
 
-inline std::uint8_t DisplayPixel(int x, int y) { return VideoMemory()[y * ScreenWidth + x]; }
+inline std::uint8_t DisplayPixel(int x, int y) {
+  return VideoMemory()[std::size_t(y * ScreenWidth + x)];
+}
 
 // Every glyph is 10 pixels wide and 8 high, with the even columns of each row set (bit 0 is the
 // leftmost column; columns 8 and 9 lie beyond the row byte and stay clear). With spacing 1 a

@@ -125,7 +125,7 @@ TEST_F(WindowTest, PressShowsTheButtonSunkenForADelayThenRestoresIt) {
   EXPECT_EQ(VideoMemory(), drawn) << "the raised redraw must give the button back exactly";
 
   const DisplayMemory& pressed = host.displayDuringDelay.front();
-  const auto at = [&](int x, int y) { return pressed[y * ScreenWidth + x]; };
+  const auto at = [&](int x, int y) { return pressed[std::size_t(y * ScreenWidth + x)]; };
   EXPECT_EQ(at(10, 183), Slot(GuiOutline));
   EXPECT_EQ(at(40, 197), Slot(GuiOutline));
   EXPECT_EQ(at(11, 184), Slot(GuiShadow));
