@@ -3,12 +3,17 @@
 # and the sample set.
 set(QEP_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(web_folder ${CMAKE_CURRENT_SOURCE_DIR}/hosts/web)
+foreach(target qep_platform qep_program qep_host_common)
+  target_compile_options(${target} PRIVATE "SHELL:-include ${web_folder}/library_gaps.h")
+endforeach()
 
 add_library(qep_host_web STATIC
   hosts/web/start_host.cpp
   hosts/web/web_frame.cpp
-  hosts/web/web_host.cpp)
+  hosts/web/web_host.cpp
+  hosts/web/xattr_calls.cpp)
 target_link_libraries(qep_host_web PUBLIC qep_platform qep_host_common)
+target_compile_options(qep_host_web PRIVATE "SHELL:-include ${web_folder}/library_gaps.h")
 
 add_executable(qepedit-web driver/main.cpp)
 target_link_libraries(qepedit-web PRIVATE qep_program qep_host_web)
