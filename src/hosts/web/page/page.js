@@ -128,6 +128,7 @@ async function run(files) {
           if (performance.now() - lastClick_ms < WatchAfterClick_ms) watchSet();
         },
         titleChanged: (bytes) => {
+          // The set's name as the page passed it (UTF-8), then " " or "*".
           const title = new TextDecoder().decode(bytes);
           unsaved = title.endsWith('*');
           document.title = `${title.trimEnd()} - qepedit`;
