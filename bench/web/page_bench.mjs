@@ -148,6 +148,6 @@ report(`navigation to first editor frame (median of ${FirstFrameRuns})`, `${medi
 report('browser CPU, empty page', `${(empty.share * 100).toFixed(1)}% of a core`, 'none (the baseline)');
 report('browser CPU, sample playing', `${(playing.share * 100).toFixed(1)}% of a core`, 'none (for reference)');
 report('browser CPU above the empty page', `${above.toFixed(1)}% of a core`, 'at most 5%', above <= 5);
-report('  of which the floor (wake-ups, canvas changes)', `${((floor.share - empty.share) * 100).toFixed(1)}% of a core`,
+report('  a page with only the wake-ups and canvas changes', `${((floor.share - empty.share) * 100).toFixed(1)}% of a core`,
        'none (for comparison)');
 report('passes in 10 s', `${playing.result}`, '701 +- 1', Math.abs(playing.result - 701) <= 1);
