@@ -12,6 +12,7 @@ add_executable(qeptool_process_tests
   qeptool/palette_test.cpp
   qeptool/round_trip_test.cpp
   qeptool/set_test.cpp
+  qeptool/thumbnail_test.cpp
   qeptool/sizes_test.cpp
   qeptool/tool_run.cpp
   qeptool/usage_test.cpp

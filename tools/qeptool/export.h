@@ -15,6 +15,9 @@ struct ExportColours {
   std::uint8_t text;  // labels
 };
 
+// A palette file as the editor loads it; a failure becomes a ToolError.
+Palette ReadPalette(const std::string& name);
+
 // The interface colours matched against the palette, as the editor matches them at start-up.
 ExportColours MatchExportColours(const Palette& palette);
 

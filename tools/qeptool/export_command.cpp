@@ -29,13 +29,16 @@ void RequireDrawable(const std::vector<std::uint16_t>& positions) {
   }
 }
 
+Palette ReadPalette(const std::string& name) {
+  if (name.empty()) throw UsageError("empty file name");
+  return ParseRawPalette(ReadFileBytes(name), name);
+}
+
 namespace {
 
 Palette ChoosePalette(const Arguments& arguments) {
   const auto name = arguments.Value("--palette");
-  if (!name) return DefaultPalette;
-  if (name->empty()) throw UsageError("empty file name");
-  return ParseRawPalette(ReadFileBytes(*name), *name);
+  return name ? ReadPalette(*name) : DefaultPalette;
 }
 
 int RunExport(std::span<const std::string> words) {

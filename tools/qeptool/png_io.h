@@ -25,7 +25,8 @@ struct PngImage {
 PngImage DecodePng(std::span<const std::uint8_t> bytes, const std::string& name,
                    std::uint64_t maxPixels);
 
-// An 8-bit indexed PNG with a 256-entry palette.
+// An 8-bit indexed PNG with a 256-entry palette; colour 0 can be marked transparent (tRNS).
 std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t height,
                                            std::span<const std::uint8_t> pixels,
-                                           const Rgb8Palette& palette);
+                                           const Rgb8Palette& palette,
+                                           bool colour0Transparent = false);

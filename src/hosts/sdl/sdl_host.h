@@ -21,6 +21,7 @@ public:
   void MouseQueried() override;
   void Delay(std::uint16_t milliseconds) override;
   bool QuitRequested() override;
+  void ProgramEnding(int status, std::string_view transcript) override;
 
 private:
   void PumpEvents();
@@ -34,6 +35,7 @@ private:
   MonotonicClock clock_;
   std::unique_ptr<SdlWindow> window_;
   bool closeRequested_ = false;
+  bool windowOpened_ = false;  // the editing phase has begun
   int pointerX_ = 0, pointerY_ = 0;  // window coordinates
   // A status call has come and no retrace wait or delay since. When the last call also reported
   // a button held, the program is waiting for the release, and its next call sleeps until the

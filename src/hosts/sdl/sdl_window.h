@@ -30,6 +30,7 @@ public:
   void ToggleFullscreen();
 
   PixelSize WindowSize() const;
+  SDL_Window* Handle() const { return window_.get(); }
   DriverPosition MapPointer(int windowX, int windowY) const;
   // The host's pointer is hidden over the picture, where the program draws its own.
   void UpdateHostPointer(int windowX, int windowY);
