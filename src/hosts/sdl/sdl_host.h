@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "letterbox.h"
+#include "hosts/common/letterbox.h"
 #include "monotonic_clock.h"
 #include "platform/host.h"
 #include "sdl_window.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "display_pixels.h"
+#include "hosts/common/display_pixels.h"
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const char* title, std::string& reason) {
   std::unique_ptr<SdlWindow> shown(new SdlWindow);

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "letterbox.h"
-#include "picture_scaler.h"
+#include "hosts/common/letterbox.h"
+#include "hosts/common/picture_scaler.h"
 #include "platform/ports.h"
 #include "platform/video.h"
 
