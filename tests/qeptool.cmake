@@ -4,14 +4,18 @@ if(TARGET qep_unit_tests)
 endif()
 
 add_executable(qeptool_process_tests
+  qeptool/build_animation_test.cpp
   qeptool/build_test.cpp
   qeptool/check_test.cpp
+  qeptool/export_apng_test.cpp
   qeptool/export_gif_test.cpp
+  qeptool/export_png_test.cpp
   qeptool/info_test.cpp
   qeptool/inputs_test.cpp
   qeptool/palette_test.cpp
   qeptool/round_trip_test.cpp
   qeptool/set_test.cpp
+  qeptool/thumbnail_test.cpp
   qeptool/sizes_test.cpp
   qeptool/tool_run.cpp
   qeptool/usage_test.cpp
@@ -24,6 +28,7 @@ target_link_libraries(qeptool_process_tests PRIVATE qep_platform qep_test_suppor
                       PNG::PNG GIF::GIF)
 target_compile_definitions(qeptool_process_tests PRIVATE QEPTOOL_PATH="$<TARGET_FILE:qeptool>"
                            QEPTOOL_VERSION="${PROJECT_VERSION}"
-                           QEP_SAMPLE_SET="${PROJECT_SOURCE_DIR}/examples/sample.qep")
+                           QEP_SAMPLE_SET="${PROJECT_SOURCE_DIR}/examples/sample.qep"
+                           QEP_SAMPLE_PALETTE="${PROJECT_SOURCE_DIR}/examples/sample.col")
 add_dependencies(qeptool_process_tests qeptool)
 gtest_discover_tests(qeptool_process_tests DISCOVERY_MODE PRE_TEST)

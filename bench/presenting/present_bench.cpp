@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/retrace_clock.h"
-#include "hosts/sdl/display_pixels.h"
-#include "hosts/sdl/picture_scaler.h"
+#include "hosts/common/display_pixels.h"
+#include "hosts/common/picture_scaler.h"
 #include "hosts/sdl/sdl_window.h"
+#include "platform/retrace_clock.h"
 
 namespace {
 

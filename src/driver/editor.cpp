@@ -11,6 +11,7 @@
 #include "platform/dos_files.h"
 #include "platform/desktop.h"
 #include "platform/ports.h"
+#include "platform/support_files.h"
 #include "pointing/mouse.h"
 #include "pointing/pointer.h"
 #include "screen/display.h"

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -56,6 +57,9 @@ constexpr std::array<Utf8, 256> Cp437Table = [] {
   return table;
 }();
 
+std::array<char, 4096> transcript;
+std::size_t transcriptLength = 0;
+
 int Descriptor(ConsoleStream stream) {
   return stream == ConsoleStream::Output ? STDOUT_FILENO : STDERR_FILENO;
 }
@@ -83,6 +87,7 @@ void ConsoleWriteLine(std::string_view cp437Text, std::string_view userBytes,
   std::string line = Cp437ToUtf8(cp437Text);
   line.append(userBytes);
   line += '\n';
+  AddToConsoleTranscript(line);
   const int fd = Descriptor(stream);
   std::string_view rest = line;
   // A console that takes no more text is not the program's failure.
@@ -95,6 +100,21 @@ void ConsoleWriteLine(std::string_view cp437Text, std::string_view userBytes,
 }
 
 bool ConsoleIsTerminal(ConsoleStream stream) { return ::isatty(Descriptor(stream)) == 1; }
+
+void ConsoleWriteHostError(std::string_view utf8Text) {
+  ConsoleWriteLine({}, utf8Text, ConsoleStream::Error);
+}
+
+std::string_view ConsoleTranscript() { return {transcript.data(), transcriptLength}; }
+
+void AddToConsoleTranscript(std::string_view utf8Text) {
+  const std::size_t room = transcript.size() - transcriptLength;
+  const std::size_t length = std::min(room, utf8Text.size());
+  std::copy_n(utf8Text.data(), length, transcript.data() + transcriptLength);
+  transcriptLength += length;
+}
+
+void ClearConsoleTranscript() { transcriptLength = 0; }
 
 void CrtInit() {
   if (!IsTextMode(CurrentVideoMode())) BiosSetVideoMode(TextMode3);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console.h"
 #include "host.h"
 
 namespace {
@@ -23,4 +24,8 @@ void ShowTitleOnDesktop(std::string_view title) {
 void ResetDesktopTitle() {
   shownTitle.clear();
   titleShown = false;
+}
+
+void TellDesktopProgramEnds(int status) {
+  if (HostInstalled()) Host().ProgramEnding(status, ConsoleTranscript());
 }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -345,31 +344,4 @@ std::uint32_t FilePosition(DosFile& file, CodeLocation where) {
   const off_t position = ::lseek(file.handle, 0, SEEK_CUR);
   if (position < 0) RunError(FileAccessDenied, where);
   return static_cast<std::uint32_t>(std::min<off_t>(position, UINT32_MAX));
-}
-
-namespace {
-
-bool IsRegularFile(const std::string& name) {
-  struct stat info {};
-  return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::string ExecutableFolder() {
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  return FolderOf(std::string(path, static_cast<std::size_t>(length)));
-}
-
-}  // namespace
-
-std::string SupportFilePath(std::string_view name) {
-  std::string candidate(name);
-  if (IsRegularFile(candidate)) return candidate;
-  for (const std::string& folder : {ExecutableFolder(), std::string(QEP_INSTALLED_DATA_DIR)}) {
-    if (folder.empty()) continue;
-    candidate = folder + "/" + std::string(name);
-    if (IsRegularFile(candidate)) return candidate;
-  }
-  return std::string(name);
 }

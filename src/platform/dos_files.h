@@ -52,7 +52,3 @@ std::uint32_t FileSize(DosFile& file, CodeLocation where = CodeLocation::Here())
 std::uint32_t FilePosition(DosFile& file,
                            CodeLocation where = CodeLocation::Here());
 
-// Where a support file of the program ("gui.fnt", "narrow.vsp") is found: the current directory,
-// else the folder of the executable, else the installed data folder. Returns the name unchanged
-// when none has it, so the open reports the file as missing.
-std::string SupportFilePath(std::string_view name);

@@ -18,3 +18,5 @@ HostMachine& Host() {
 }
 
 void SetHost(HostMachine* host) { installedHost = host; }
+
+bool HostInstalled() { return installedHost != nullptr; }

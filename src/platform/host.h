@@ -31,12 +31,17 @@ public:
   virtual bool QuitRequested() { return false; }
   // The editor's title bar now reads this (the set's name, "*" at its end while unsaved).
   virtual void TitleChanged(std::string_view /*title*/) {}
+  // The program ends now with this status; transcript is what it wrote to its console (UTF-8
+  // lines), the messages of a failure among them. A host whose user may have no terminal to read
+  // them can show them before the process ends.
+  virtual void ProgramEnding(int /*status*/, std::string_view /*transcript*/) {}
 };
 
 // The installed host. Using the machine before a host is installed is a programming error: it
 // ends the process at once with a message that says so.
 HostMachine& Host();
 void SetHost(HostMachine* host);
+bool HostInstalled();  // tools and tests use the program's code without one
 
 // Each executable links one implementation: it takes the host's own options from the command
 // line, installs its host, and returns the program's parameters.

@@ -8,6 +8,8 @@
 #include <new>
 #include <string_view>
 
+#include "console.h"
+#include "desktop.h"
 #include "open_files.h"
 
 namespace {
@@ -47,13 +49,17 @@ void RunError(std::uint16_t code, CodeLocation where) {
   const int length = std::snprintf(report, sizeof report, "Runtime error %03u at %04X:%04X.\n",
                                    static_cast<unsigned>(code), FileNameHash(where.file),
                                    static_cast<unsigned>(where.line & 0xFFFF));
-  WriteAll(STDERR_FILENO, std::string_view(report, static_cast<std::size_t>(length)));
+  const std::string_view text(report, static_cast<std::size_t>(length));
+  WriteAll(STDERR_FILENO, text);
+  AddToConsoleTranscript(text);
+  TellDesktopProgramEnds(code);
   ::_exit(code);
 }
 
 void Halt(int status) {
   CloseFilesAtProgramEnd();
   if (exitHook != nullptr) exitHook(status, 0);
+  TellDesktopProgramEnds(status);
   std::exit(status);
 }
 

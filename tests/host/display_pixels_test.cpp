@@ -1,4 +1,4 @@
-#include "hosts/sdl/display_pixels.h"
+#include "hosts/common/display_pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/sdl/letterbox.h"
+#include "hosts/common/letterbox.h"
 
 #include <gtest/gtest.h>
 

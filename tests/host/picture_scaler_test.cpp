@@ -1,4 +1,4 @@
-#include "hosts/sdl/picture_scaler.h"
+#include "hosts/common/picture_scaler.h"
 
 #include <gtest/gtest.h>
 

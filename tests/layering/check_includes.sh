@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails, naming each file and include, when an include in ROOT/src crosses a line of the layout:
 # the program's folders build only on the folders below them and on the platform; only the hosts
-# use SDL, libpng, the browser's headers or each other's headers; nothing in src/ reaches into
-# tools/; POSIX headers stay in the platform and the hosts.
+# use SDL, libpng or the browser's headers, and none another's headers (hosts/common holds what
+# they share); nothing in src/ reaches into tools/; POSIX headers stay in the platform and the
+# hosts.
 # Usage: check_includes.sh ROOT
 set -uo pipefail
 root=${1:?usage: check_includes.sh ROOT}
@@ -53,8 +54,11 @@ while IFS= read -r file; do
     case $folder in
       platform)
         complain "$file" "$name" "the platform includes only itself" ;;
+      hosts/common)
+        [ "$to" = platform ] || complain "$file" "$name" "what the hosts share includes only the platform" ;;
       hosts/*)
-        [ "$to" = platform ] || complain "$file" "$name" "a host includes only the platform and itself" ;;
+        [ "$to" = platform ] || [ "$to" = hosts/common ] ||
+          complain "$file" "$name" "a host includes only the platform, what the hosts share and itself" ;;
       *)
         if [ "$to" != platform ] && [[ " ${builds_on[$folder]-} " != *" $to "* ]]; then
           complain "$file" "$name" "$folder does not build on $to"

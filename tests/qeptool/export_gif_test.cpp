@@ -1,101 +1,123 @@
-// The animated GIF of a chain: frames, delays, loop, canvas and drawing.
-#include <gif_lib.h>
+// The animated GIF of a chain: frames as browsers show them, delays, loop, canvas and size.
 #include <gtest/gtest.h>
 
 #include <numeric>
 
+#include "support/gif_frames.h"
 #include "tool_run.h"
 
 namespace {
 
-struct Gif {
-  int width = 0;
-  int height = 0;
-  std::vector<int> delays_cs;
-  std::vector<std::vector<std::uint8_t>> frames;
-  std::vector<std::uint8_t> colours;  // global colour map, red, green, blue
-  bool loopsForever = false;
-};
-
-Gif ReadGif(const std::filesystem::path& file) {
-  int error = 0;
-  GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
-  if (gif == nullptr || DGifSlurp(gif) != GIF_OK) {
-    ADD_FAILURE() << "unreadable GIF " << file;
-    return {};
-  }
-  Gif result;
-  result.width = gif->SWidth;
-  result.height = gif->SHeight;
-  for (int i = 0; gif->SColorMap != nullptr && i < gif->SColorMap->ColorCount; ++i) {
-    const GifColorType& c = gif->SColorMap->Colors[i];
-    result.colours.insert(result.colours.end(), {c.Red, c.Green, c.Blue});
-  }
-  for (int i = 0; i < gif->ImageCount; ++i) {
-    const SavedImage& image = gif->SavedImages[i];
-    GraphicsControlBlock control{};
-    DGifSavedExtensionToGCB(gif, i, &control);
-    result.delays_cs.push_back(control.DelayTime);
-    result.frames.emplace_back(image.RasterBits,
-                               image.RasterBits + image.ImageDesc.Width * image.ImageDesc.Height);
-    for (int b = 0; b + 1 < image.ExtensionBlockCount; ++b) {
-      const ExtensionBlock& block = image.ExtensionBlocks[b];
-      const ExtensionBlock& data = image.ExtensionBlocks[b + 1];
-      if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
-          std::string(reinterpret_cast<char*>(block.Bytes), 11) == "NETSCAPE2.0" &&
-          data.ByteCount == 3 && data.Bytes[0] == 1 && data.Bytes[1] == 0 && data.Bytes[2] == 0) {
-        result.loopsForever = true;
-      }
-    }
-  }
-  DGifCloseFile(gif, &error);
-  return result;
+std::vector<std::uint8_t> Widened(const std::vector<std::uint8_t>& palette6) {
+  std::vector<std::uint8_t> wide;
+  for (const std::uint8_t c : palette6) wide.push_back(static_cast<std::uint8_t>(c << 2 | c >> 4));
+  return wide;
 }
 
-TEST(ExportGif, ALongChainKeepsItsTotalTimeAndLoopsForever) {
+struct LongChain {
+  const char* name;
+  std::vector<std::string> options;
+  bool merged;
+};
+
+class ExportGifTiming : public testing::TestWithParam<LongChain> {};
+
+// 150 pictures at speed 0, one tick each: 150 x 14268 us are 214.02 hundredths.
+TEST_P(ExportGifTiming, EveryFrameEndsWithinHalfAHundredthOfTheEditor) {
   TempFolder folder;
   std::vector<QepRecord> records;
   for (int p = 0; p < 150; ++p) {
     records.push_back(Record(2, 2, static_cast<std::uint8_t>(p == 149 ? 0 : p + 1), 0, 0));
   }
   WriteBytes(folder / "run.qep", SetFile(records));
-  const ToolRun run = RunTool(folder.path(), {"export", "run.qep", "--from", "0", "-o", "run.gif"});
+  std::vector<std::string> arguments = {"export", "run.qep", "-o", "run.gif"};
+  arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+  const ToolRun run = RunTool(folder.path(), arguments);
   ASSERT_EQ(run.status, 0) << run.err;
-  const Gif gif = ReadGif(folder / "run.gif");
+  const ShownGif gif = ReadShownGif(folder / "run.gif");
   EXPECT_TRUE(gif.loopsForever);
-  ASSERT_EQ(gif.delays_cs.size(), 150u);
-  // 150 ticks of 14268 us are 214.02 hundredths; each frame ends within half a hundredth of that.
+  if (GetParam().merged) {
+    EXPECT_LE(gif.delays_cs.size(), 214u / 2);
+  } else {
+    EXPECT_EQ(gif.delays_cs.size(), 150u);
+  }
   EXPECT_EQ(std::accumulate(gif.delays_cs.begin(), gif.delays_cs.end(), 0), 214);
+  // Each frame ends when one of the pictures ends in the editor, later ones later.
   int end_cs = 0;
+  double picture = 0;
   for (std::size_t i = 0; i < gif.delays_cs.size(); ++i) {
     end_cs += gif.delays_cs[i];
-    EXPECT_NEAR(end_cs, double(i + 1) * 1.4268, 0.5) << i;
+    while (picture < 150 && std::abs(end_cs - (picture + 1) * 1.4268) > 0.5) ++picture;
+    ASSERT_LT(picture, 150) << "frame " << i << " ends at " << end_cs;
+    ++picture;
+    if (GetParam().merged) {
+      EXPECT_GE(gif.delays_cs[i], 2) << i;
+    }
   }
 }
 
-TEST(ExportGif, FramesShareTheBottomRightCornerOverTheStageBackground) {
+INSTANTIATE_TEST_SUITE_P(Cases, ExportGifTiming,
+                         testing::Values(LongChain{"ShortFramesMergedIntoTheNext", {}, true},
+                                         LongChain{"ExactKeepsEveryFrame", {"--exact"}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExportGif, ExactWarnsThatBrowsersSlowShortFrames) {
   TempFolder folder;
-  // Entry 0 red and entry 9 the only black: the stage's background is 9, never 0.
+  WriteBytes(folder / "s.qep", SetFile({Record(1, 1, 1, 0, 0), Record(1, 1, 0, 0, 0)}));
+  const ToolRun exact = RunTool(folder.path(), {"export", "s.qep", "--exact", "-o", "e.gif"});
+  ASSERT_EQ(exact.status, 0) << exact.err;
+  EXPECT_NE(exact.err.find("warning: 1 frames last less than 2 hundredths"), std::string::npos)
+      << exact.err;
+  const ToolRun merged = RunTool(folder.path(), {"export", "s.qep", "-o", "m.gif"});
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.err, "");
+  EXPECT_EQ(ReadShownGif(folder / "m.gif").delays_cs, (std::vector<int>{3}));
+}
+
+// Entry 0 red and entry 9 the only black: the stage's background is 9, never 0.
+std::vector<std::uint8_t> RedZeroPalette() {
   std::vector<std::uint8_t> palette(768, 63);
   palette[1] = palette[2] = 0;
   palette[27] = palette[28] = palette[29] = 0;
-  WriteBytes(folder / "p.col", palette);
+  return palette;
+}
+
+struct Background {
+  const char* name;
+  std::vector<std::string> options;
+  bool zeroSeeThrough;
+};
+
+class ExportGifFrames : public testing::TestWithParam<Background> {};
+
+TEST_P(ExportGifFrames, ShareTheBottomRightCornerOverTheBackground) {
+  TempFolder folder;
+  WriteBytes(folder / "p.col", RedZeroPalette());
   WriteBytes(folder / "two.qep", SetFile({{4, 2, 1, 1, 0, {5, 0, 6, 7, 8, 11, 10, 0}},
                                           {2, 3, 0, 0, 0, {1, 2, 0, 3, 4, 5}}}));
-  const ToolRun run =
-      RunTool(folder.path(), {"export", "two.qep", "--palette", "p.col", "-o", "t.gif"});
+  std::vector<std::string> arguments = {"export", "two.qep", "--palette", "p.col", "-o", "t.gif"};
+  arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+  const ToolRun run = RunTool(folder.path(), arguments);
   ASSERT_EQ(run.status, 0) << run.err;
-  const Gif gif = ReadGif(folder / "t.gif");
+  const ShownGif gif = ReadShownGif(folder / "t.gif", 2);
   EXPECT_EQ(gif.width, 4);
   EXPECT_EQ(gif.height, 3);
   EXPECT_EQ(gif.delays_cs, (std::vector<int>{3, 3}));  // 2 ticks each: 2.85 and 5.71 rounded
-  ASSERT_EQ(gif.frames.size(), 2u);
-  EXPECT_EQ(gif.frames[0], (std::vector<std::uint8_t>{9, 9, 9, 9, 5, 9, 6, 7, 8, 11, 10, 9}));
-  EXPECT_EQ(gif.frames[1], (std::vector<std::uint8_t>{9, 9, 1, 2, 9, 9, 9, 3, 9, 9, 4, 5}));
-  ASSERT_EQ(gif.colours.size(), 768u);
-  EXPECT_EQ((std::vector<std::uint8_t>(gif.colours.begin(), gif.colours.begin() + 3)),
-            (std::vector<std::uint8_t>{255, 0, 0}));
+  ASSERT_EQ(gif.frames.size(), 4u);
+  const std::uint8_t b = GetParam().zeroSeeThrough ? 0 : 9;
+  const std::vector<std::uint8_t> first = {b, b, b, b, 5, b, 6, 7, 8, 11, 10, b};
+  const std::vector<std::uint8_t> second = {b, b, 1, 2, b, b, b, 3, b, b, 4, 5};
+  const std::vector<std::uint8_t> palette = Widened(RedZeroPalette());
+  for (std::size_t turn = 0; turn < 2; ++turn) {
+    EXPECT_EQ(gif.frames[2 * turn], IndicesAsRgba(first, palette, GetParam().zeroSeeThrough));
+    EXPECT_EQ(gif.frames[2 * turn + 1], IndicesAsRgba(second, palette, GetParam().zeroSeeThrough));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExportGifFrames,
+                         testing::Values(Background{"StageBackground", {}, false},
+                                         Background{"Transparent", {"--transparent"}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExportGif, AChainThatDoesNotReturnHoldsTheStepsBeforeItsCycle) {
   TempFolder folder;
@@ -105,18 +127,66 @@ TEST(ExportGif, AChainThatDoesNotReturnHoldsTheStepsBeforeItsCycle) {
   const ToolRun run = RunTool(folder.path(), {"export", "c.qep", "--from", "2", "-o", "c.gif"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("does not return"), std::string::npos);
-  const Gif gif = ReadGif(folder / "c.gif");
   // 3 ticks, then 4 and 4: the frames end at 42.8, 99.9 and 157.0 ms.
-  EXPECT_EQ(gif.delays_cs, (std::vector<int>{4, 6, 6}));
+  EXPECT_EQ(ReadShownGif(folder / "c.gif").delays_cs, (std::vector<int>{4, 6, 6}));
 }
 
-TEST(ExportGif, APictureOutsideTheSetIsRefused) {
+struct Refusal {
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+  std::string message;
+};
+
+class ExportGifRefuses : public testing::TestWithParam<Refusal> {};
+
+TEST_P(ExportGifRefuses, AndWritesNothing) {
   TempFolder folder;
   WriteBytes(folder / "one.qep", SetFile({Record(1, 1, 0, 0, 0)}));
-  const ToolRun run = RunTool(folder.path(), {"export", "one.qep", "--from", "1", "-o", "x.gif"});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("--from must be a number from 0 to 0"), std::string::npos) << run.err;
-  EXPECT_FALSE(std::filesystem::exists(folder / "x.gif"));
+  std::vector<std::string> arguments = {"export", "one.qep"};
+  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  const ToolRun run = RunTool(folder.path(), arguments);
+  EXPECT_EQ(run.status, GetParam().status);
+  EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"one.qep"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExportGifRefuses,
+                         testing::Values(Refusal{"PictureOutsideTheSet",
+                                                 {"--from", "1", "-o", "x.gif"},
+                                                 2,
+                                                 "--from must be a number from 0 to 0"},
+                                         Refusal{"ExactForAnAnimatedPng",
+                                                 {"--exact", "-o", "x.png"},
+                                                 2,
+                                                 "--exact goes with -o OUT.gif"},
+                                         Refusal{"TransparentForPictures",
+                                                 {"--transparent", "--png", "d"},
+                                                 2,
+                                                 "--transparent goes with -o"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// gifsicle's best lossless optimisation of the same frames, which it takes from the file after
+// undoing every optimisation in it.
+TEST(ExportGif, NoLargerThanGifsicleMakesOfTheSameFrames) {
+  if (std::system("command -v gifsicle >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "gifsicle is not installed (scripts/setup installs it)";
+  }
+  TempFolder folder;
+  for (const char* from : {"0", "8", "15", "19", "20"}) {
+    const ToolRun run = RunTool(folder.path(), {"export", QEP_SAMPLE_SET, "--palette",
+                                                QEP_SAMPLE_PALETTE, "--from", from, "-o", "a.gif"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string command = "cd '" + folder.path().string() +
+                                "' && gifsicle --unoptimize a.gif -o full.gif && gifsicle -O2 "
+                                "full.gif -o o2.gif";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const ShownGif ours = ReadShownGif(folder / "a.gif");
+    EXPECT_EQ(ours.frames, ReadShownGif(folder / "full.gif").frames) << from;
+    EXPECT_LE(std::filesystem::file_size(folder / "a.gif"),
+              std::filesystem::file_size(folder / "o2.gif"))
+        << "from " << from;
+  }
 }
 
 }  // namespace

@@ -9,22 +9,24 @@
 #   depth16          speed_save_quit on a 16-bit screen, whose pixels the window converts as it
 #                    copies them
 #   no_display       no display and no driver named: the window cannot open, status 1 at once
+#   message_box      a failure and the usage text with no terminal: shown in a message box
 # Exit status 77: skipped, Xvfb or xdotool is missing.
 set -euo pipefail
 case_name=$1 qepedit=$(realpath "$2") set_file=$3
+source "$(dirname "$0")/../support/xvfb.sh"
 
-work=$(mktemp -d)
-xvfb_pid="" editor_pid=""
-cleanup() {
-  [ -z "$editor_pid" ] || kill "$editor_pid" 2>/dev/null || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_workspace
 fail() {
   echo "FAIL: $*" >&2
   for f in out err; do [ ! -s "$work/$f.txt" ] || { echo "--- std$f:"; cat "$work/$f.txt"; } >&2; done
   exit 1
+}
+
+wait_for_end() {
+  for _ in $(seq 100); do kill -0 "$editor_pid" 2> /dev/null || break; sleep 0.1; done
+  status=0
+  wait "$editor_pid" || status=$?
+  editor_pid=""
 }
 
 cp "$set_file" "$work/set.qep"
@@ -59,11 +61,53 @@ unset SDL_VIDEODRIVER
 depth=24
 if [ "$case_name" = depth16 ]; then depth=16 case_name=speed_save_quit; fi
 # A screen of 1280 x 1024: the default window is 3 x (320 x 240).
-Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp 3> display.txt 2> xvfb.txt &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
-[ -s display.txt ] || fail "Xvfb did not start: $(cat xvfb.txt)"
-export DISPLAY=":$(head -1 display.txt)"
+start_xvfb "$work" "$depth" || fail "no X display"
+
+if [ "$case_name" = message_box ]; then
+  # No terminal on standard error, as when started from a menu: the failure, or the usage text,
+  # waits in a message box until it is dismissed, and the program then ends as it would have.
+  # The third run is the editor copied alone, without its support files: the window is open when
+  # the pointer image is missing, and the box stands over it.
+  mkdir -p alone/bin && cp "$qepedit" alone/bin/qepedit
+  missing_support="Support file narrow.vsp not found in $work, $work/alone/bin"
+  missing_support+=", $work/alone/share/qepedit"
+  [ "$QEP_CONFIGURED_DATA_DIR" = "$work/alone/share/qepedit" ] ||
+    missing_support+=", $QEP_CONFIGURED_DATA_DIR"
+  runs=("$qepedit|missing.qep|1|File not found:missing.qep" "$qepedit||0|QEPEDitor V0.3b")
+  [ -e "$QEP_CONFIGURED_DATA_DIR/narrow.vsp" ] ||
+    runs+=("$work/alone/bin/qepedit|set.qep|2|$missing_support")
+  for run in "${runs[@]}"; do
+    IFS='|' read -r program parameter expected_status first_line <<< "$run"
+    # shellcheck disable=SC2086  # no word at all for the usage text
+    "$program" $parameter > out.txt 2> err.txt &
+    editor_pid=$!
+    # The box is the dialog among the windows titled "qepedit" (a UTF-8 name, which xdotool's
+    # search does not read).
+    box=""
+    for _ in $(seq 100); do
+      for id in $(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "qepedit": .*/\1/p'); do
+        xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q DIALOG && box=$id
+      done
+      [ -z "$box" ] || break
+      sleep 0.1
+    done
+    [ -n "$box" ] || fail "no message box for '$program $parameter'"
+    sleep 0.3
+    kill -0 "$editor_pid" 2> /dev/null || fail "'$parameter' ended before its box was dismissed"
+    xdotool key --window "$box" Return
+    wait_for_end
+    [ "$status" -eq "$expected_status" ] ||
+      fail "'$parameter': status $status, not $expected_status"
+    [ "$(head -q -n1 out.txt err.txt)" = "$first_line" ] ||
+      fail "'$parameter' wrote no '$first_line'"
+  done
+  # On a terminal the message is read there: no box, and the program ends at once.
+  status=0
+  timeout 10 script -qec "'$qepedit' missing.qep" /dev/null > tty.txt || status=$?
+  [ "$status" -eq 1 ] || fail "on a terminal: status $status, not 1"
+  grep -q "^File not found:missing.qep" tty.txt || fail "on a terminal: no message"
+  exit 0
+fi
 
 "$qepedit" set.qep > out.txt 2> err.txt &
 editor_pid=$!
@@ -92,13 +136,6 @@ click_picture() {
 plus_x=$((286 + 4)) plus_y=$((65 + 7))
 save_x=$((130 + 4)) save_y=$((183 + 7))
 quit_x=$((10 + 4)) quit_y=$((183 + 7))
-
-wait_for_end() {
-  for _ in $(seq 100); do kill -0 "$editor_pid" 2> /dev/null || break; sleep 0.1; done
-  status=0
-  wait "$editor_pid" || status=$?
-  editor_pid=""
-}
 
 # The red, green and blue of the screen at picture pixel (x, y).
 colour_at() {

@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "animation_reader.h"
+#include "animation_set.h"
 #include "arguments.h"
 #include "commands.h"
 #include "files.h"
@@ -161,8 +164,8 @@ std::vector<std::uint8_t> SetFileBytes(const Manifest& manifest,
 }
 
 // The set a manifest describes, every picture read and checked before anything is written.
-std::vector<std::uint8_t> BuildFromManifest(const std::string& manifestName) {
-  const std::vector<std::uint8_t> text = ReadFileBytes(manifestName);
+std::vector<std::uint8_t> BuildFromManifest(const std::string& manifestName,
+                                            std::span<const std::uint8_t> text) {
   const Manifest manifest =
       ParseManifest({reinterpret_cast<const char*>(text.data()), text.size()}, manifestName);
   for (const std::string& warning : manifest.warnings) PrintError(warning);
@@ -184,20 +187,71 @@ std::vector<std::uint8_t> BuildFromManifest(const std::string& manifestName) {
   return SetFileBytes(manifest, pictures, trailing);
 }
 
+// One chain through the frames, each picture linking the next and the last back to the first.
+// A link is one byte, so a chain can reach positions 0 to 255 only.
+constexpr std::size_t MostChainedPictures = 256;
+
+// The set an animation makes, and its palette.
+std::vector<std::uint8_t> BuildFromAnimation(const std::string& name,
+                                             std::span<const std::uint8_t> bytes,
+                                             Palette& palette) {
+  const Animation animation =
+      ReadAnimation(bytes, name, {QepMaxPictureSide, MostChainedPictures});
+  AnimationSet set = SetFromAnimation(animation);
+  std::vector<BuiltPicture> pictures;
+  for (std::size_t p = 0; p < set.pictures.size(); ++p) {
+    const bool last = p + 1 == set.pictures.size();
+    pictures.push_back({set.width, set.height, static_cast<std::uint8_t>(last ? 0 : p + 1),
+                        set.speeds[p], 0, std::move(set.pictures[p])});
+  }
+  if (set.pixelsChanged > 0) {
+    PrintError("warning: " + name + " has " + std::to_string(set.colours) +
+               " colours, more than a palette holds beside colour 0; " +
+               std::to_string(set.pixelsChanged) + " pixels took the nearest colour kept");
+  }
+  const auto [slowest, fastest] = std::minmax_element(set.speeds.begin(), set.speeds.end());
+  if (*fastest - *slowest > 1) {
+    PrintError("note: the frames last from " + std::to_string(*slowest + 1) + " to " +
+               std::to_string(*fastest + 1) +
+               " ticks; each picture keeps its own speed, but the editor plays a whole chain at "
+               "the speed of the picture selected");
+  }
+  palette = set.palette;
+  return SetFileBytes(Manifest{}, pictures, {});
+}
+
 int RunBuild(std::span<const std::string> words) {
-  const Arguments arguments = ParseArguments(words, {"-o"}, {});
+  const Arguments arguments = ParseArguments(words, {"-o", "--palette-out"}, {});
   RequirePositional(arguments, 1, "MANIFEST");
   const auto output = arguments.Value("-o");
   if (!output) throw UsageError("missing -o SET");
   if (output->empty()) throw UsageError("empty file name");
   RequireOutputFormat(*output, "QEP set", "build");
-  const std::vector<std::uint8_t> set = BuildFromManifest(arguments.positional[0]);
-  const SetWriterLock lock(*output);
-  WriteFileBytes(*output, set);
+  const auto paletteOut = arguments.Value("--palette-out");
+  const std::string& inputName = arguments.positional[0];
+  // The input is told by its content: an animation by its signature, else a manifest.
+  const std::vector<std::uint8_t> input = ReadFileBytes(inputName);
+  const bool animation = DetectAnimation(input) != AnimationKind::None;
+  if (paletteOut && !animation) throw UsageError("--palette-out goes with an animated GIF or PNG");
+  Palette palette{};
+  const std::vector<std::uint8_t> set = animation ? BuildFromAnimation(inputName, input, palette)
+                                                  : BuildFromManifest(inputName, input);
+  if (animation && !paletteOut && palette != DefaultPalette) {
+    PrintError("note: the set's colours are not all in the default palette; --palette-out PAL "
+               "writes the palette to start the editor with");
+  }
+  {
+    const SetWriterLock lock(*output);
+    WriteFileBytes(*output, set);
+  }
+  if (paletteOut) WriteFileBytes(*paletteOut, palette);
   return ExitOk;
 }
 
 constexpr std::string_view Help = R"(usage: qeptool build MANIFEST -o SET
+       qeptool build ANIMATION.gif|ANIMATION.png -o SET [--palette-out PAL]
+
+The input is told by its content: a GIF or a PNG is an animation, anything else a manifest.
 
 The manifest lists one picture a line, in position order:
 
@@ -227,11 +281,24 @@ malformed line) is reported with the manifest line, and no output file is writte
 An existing SET is replaced as the editor saves, after waiting (5 seconds at most) for an editor
 or another qeptool writing it.
 
-Exit status: 0 written; 1 a problem with the manifest or its pictures, SET stayed in use, or SET
-cannot be written; 2 wrong usage.
+From an animated GIF or PNG (a still PNG is one frame), each frame becomes a picture of the
+canvas's size as a viewer shows it, composited with the frames before as the file says; pixels
+left transparent become colour 0. The pictures form one chain from picture 0, and each one's
+speed comes from its frame's delay: its frame ends on the tick (70.086 a second) nearest to the
+frame's end time, as far as speeds 0 to 255 allow. The colours go into one palette, entry 0
+kept for transparency: colours of the editor's default palette keep their entries, the others
+take free ones. With more than 255 colours the most used are kept and the others drawn in the
+nearest of them, with a warning that says how many pixels changed.
+--palette-out PAL  writes that palette as the editor's 768-byte file, for "qepedit SET PAL".
+A canvas wider or taller than 255, or more than 256 frames (the most one chain can link), is
+refused.
+
+Exit status: 0 written; 1 a problem with the manifest, its pictures or the animation, SET stayed
+in use, or SET cannot be written; 2 wrong usage.
 )";
 
 }  // namespace
 
-const Command BuildCommand{"build", "make a set from indexed PNG files listed in a manifest", Help,
-                           RunBuild};
+const Command BuildCommand{
+    "build", "make a set from indexed PNG files listed in a manifest, or from an animation", Help,
+    RunBuild};

@@ -17,6 +17,7 @@ extern const Command ExportCommand;
 extern const Command BuildCommand;
 extern const Command SetCommand;
 extern const Command PaletteCommand;
+extern const Command ThumbnailCommand;
 
 // Console output of the commands.
 void PrintLine(std::string_view text);

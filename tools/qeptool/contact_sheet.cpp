@@ -120,6 +120,12 @@ void ExportContactSheet(const ExportColours& colours, const std::string& output)
                     std::to_string(MaxSheetSide) + " pixels a side and " +
                     std::to_string(MaxSheetPixels) + " pixels in all that it may have"};
   }
+  // Behind the pictures, and through their colour 0, the sheet is see-through, as the stage
+  // shows through a picture in the editor; the labels stand on the window's grey. Should the
+  // grey or the labels' colour be entry 0 itself, the sheet stays opaque, so that nothing but
+  // the pictures' colour 0 disappears.
+  const bool seeThrough = colours.face != 0 && colours.text != 0;
+  const std::uint8_t behind = seeThrough ? 0 : colours.ink;
   // Both fit in 32 bits: each is at most MaxSheetSide.
   Canvas sheet(static_cast<std::uint32_t>(sheetWidth), static_cast<std::uint32_t>(sheetHeight),
                colours.face);
@@ -128,14 +134,17 @@ void ExportContactSheet(const ExportColours& colours, const std::string& output)
     progress.Step(p);
     const std::uint32_t x = Gap + (p % columns) * (cellWidth + Gap);
     const std::uint32_t y = Gap + (p / columns) * (cellHeight + Gap);
-    sheet.Paste(Canvas(cellWidth, cellHeight, colours.ink), x, y);
+    sheet.Paste(Canvas(cellWidth, seeThrough ? pictureHeight : cellHeight, behind), x, y);
     const Picture& picture = PictureTable[p];
     if (picture.width != 0 && picture.height != 0) {
       const FrameBlockRef frame{&picture.block, picture.width, picture.height};
-      sheet.Paste(DrawFrame(frame, picture.width, picture.height, 0, 0, colours.ink), x, y);
+      sheet.Paste(DrawFrame(frame, picture.width, picture.height, 0, 0, behind), x, y);
     }
     DrawNumber(sheet, x, y + pictureHeight + 1, p, colours.text);
   }
-  WriteFileBytes(output, EncodeIndexedPng(sheet.width, sheet.height, sheet.pixels,
-                                          WidenPalette(colours.palette)));
+  OutputFiles files;
+  files.Add(output, EncodeIndexedPng(sheet.width, sheet.height, sheet.pixels,
+                                     WidenPalette(colours.palette),
+                                     seeThrough ? ColourZero::Transparent : ColourZero::Opaque));
+  files.Commit();
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "palette_formats.h"
 #include "screen/palette.h"
 
 struct ExportColours {
@@ -15,13 +16,26 @@ struct ExportColours {
   std::uint8_t text;  // labels
 };
 
+// A palette file as the editor loads it; a failure becomes a ToolError.
+Palette ReadPalette(const std::string& name);
+
 // The interface colours matched against the palette, as the editor matches them at start-up.
 ExportColours MatchExportColours(const Palette& palette);
 
 // Pictures wider or taller than 255 cannot be shown as they are stored; refuses them by position.
 void RequireDrawable(const std::vector<std::uint16_t>& positions);
 
-void ExportChainGif(std::uint16_t from, const ExportColours& colours, const std::string& output);
+enum class ChainFormat { Gif, Apng };
+
+struct ChainExport {
+  ChainFormat format = ChainFormat::Gif;
+  ColourZero zero = ColourZero::Opaque;  // Opaque: the stage's background behind colour 0
+  bool exact = false;  // GIF: keep frames that players would stretch instead of merging them
+};
+
+// The chain played from a picture as an animation that loops forever.
+void ExportChain(std::uint16_t from, const ExportColours& colours, const ChainExport& how,
+                 const std::string& output);
 // Every picture as stored, with a manifest from which build gives back `setBytes` (the file the
 // tables were loaded from) byte for byte.
 void ExportPictures(const ExportColours& colours, const std::string& folder,

@@ -143,3 +143,25 @@ std::span<const std::uint8_t> SetInput::bytes() const {
   if (!bytes_) bytes_ = ReadFileBytes(name_);
   return *bytes_;
 }
+
+namespace {
+
+ToolError BatchError(const FileBatch& batch, int error) {
+  return ToolError{"cannot write " + batch.FailedName() + ": " + std::strerror(error)};
+}
+
+}  // namespace
+
+void OutputFiles::Add(const std::string& name, std::span<const std::uint8_t> bytes) {
+  RequireName(name);
+  if (IsStandardStream(name)) return WriteFileBytes(name, bytes);
+  if (const int error = batch_.Add(name, bytes); error != 0) throw BatchError(batch_, error);
+}
+
+void OutputFiles::AddText(const std::string& name, std::string_view text) {
+  Add(name, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+void OutputFiles::Commit() {
+  if (const int error = batch_.Commit(); error != 0) throw BatchError(batch_, error);
+}

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_batch.h"
+
 // The name of the standard streams: input where a file is only read, output where one is written.
 inline constexpr std::string_view StandardStreamName = "-";
 
@@ -48,4 +50,17 @@ private:
   std::string path_;
   std::string temporaryFolder_;  // empty for a regular file
   mutable std::optional<std::vector<std::uint8_t>> bytes_;
+};
+
+// Files that an export writes together: each is written beside its target, and none takes its
+// place before Commit, which flushes them all to the disk at once. "-" goes to standard output
+// at once.
+class OutputFiles {
+public:
+  void Add(const std::string& name, std::span<const std::uint8_t> bytes);
+  void AddText(const std::string& name, std::string_view text);
+  void Commit();
+
+private:
+  FileBatch batch_;
 };

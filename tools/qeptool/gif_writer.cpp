@@ -1,88 +1,470 @@
 #include "gif_writer.h"
 
-#include <gif_lib.h>
-
+#include <algorithm>
 #include <array>
-#include <memory>
-#include <string>
+#include <bit>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <span>
+#include <string_view>
 
-#include "tool_error.h"
+#include "lzw_encoder.h"
 
 namespace {
 
-int WriteOutput(GifFileType* gif, const GifByteType* data, int length) {
-  auto* output = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-  try {
-    output->insert(output->end(), data, data + length);
-  } catch (...) {
-    return 0;  // giflib reports a failed write
-  }
-  return length;
-}
+using Rgb = std::array<std::uint8_t, 3>;
 
-struct ColorMapFree {
-  void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+
+  bool Empty() const { return width == 0 || height == 0; }
+  void Include(const Rect& other) {
+    if (other.Empty()) return;
+    if (Empty()) {
+      *this = other;
+      return;
+    }
+    const int right = std::max(x + width, other.x + other.width);
+    const int bottom = std::max(y + height, other.y + other.height);
+    x = std::min(x, other.x);
+    y = std::min(y, other.y);
+    width = right - x;
+    height = bottom - y;
+  }
 };
 
-void Check(int result, GifFileType* gif) {
-  if (result != GIF_OK) throw ToolError{std::string("GIF encoder: ") + GifErrorString(gif->Error)};
-}
-
-// The application extension that makes viewers repeat the animation; a count of 0 is forever.
-void PutLoopForever(GifFileType* gif) {
-  static constexpr char Application[] = "NETSCAPE2.0";
-  static constexpr GifByteType Forever[] = {1, 0, 0};
-  Check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), gif);
-  Check(EGifPutExtensionBlock(gif, 11, Application), gif);
-  Check(EGifPutExtensionBlock(gif, sizeof Forever, Forever), gif);
-  Check(EGifPutExtensionTrailer(gif), gif);
-}
-
-void PutFrame(GifFileType* gif, std::uint16_t width, std::uint16_t height, const GifFrame& frame) {
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.UserInputFlag = false;
-  control.DelayTime = frame.delay_cs;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
-  std::array<GifByteType, 4> extension{};
-  EGifGCBToExtension(&control, extension.data());
-  Check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, extension.size(), extension.data()), gif);
-  Check(EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr), gif);
-  std::vector<GifPixelType> row(width);
-  for (std::uint16_t y = 0; y < height; ++y) {
-    const auto start = frame.pixels.begin() + std::ptrdiff_t{y} * width;
-    std::copy(start, start + width, row.begin());
-    Check(EGifPutLine(gif, row.data(), width), gif);
+// The bounding box of the canvas pixels for which `differs(index)` holds.
+template <typename Differs>
+Rect BoundingBox(int width, int height, Differs differs) {
+  int left = width, top = height, right = -1, bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    for (int x = 0; x < width; ++x) {
+      if (!differs(row + static_cast<std::size_t>(x))) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = y;
+    }
   }
+  if (right < 0) return {};
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// A pixel of a frame's rectangle: the GIF colour (global numbering) in the low byte, or one of
+// these flags.
+constexpr std::uint16_t SeeThrough = 0x100;  // colour 0 over nothing: only transparency shows it
+constexpr std::uint16_t Unchanged = 0x200;   // the colour is on the canvas already
+
+int TableBits(std::size_t entries) {
+  return std::max(1, static_cast<int>(std::bit_width(std::max<std::size_t>(entries, 2) - 1)));
+}
+
+struct Coding {
+  std::vector<Rgb> localTable;  // empty: the global table
+  int tableBits = 0;
+  int codeBits = 2;  // GIF's minimum code size
+  std::optional<std::uint8_t> transparent;
+  std::vector<std::uint8_t> lzw;
+
+  std::size_t Size() const {
+    return lzw.size() + lzw.size() / 255 + 2 + (localTable.empty() ? 0 : 3u << tableBits);
+  }
+};
+
+// How a rectangle's unchanged pixels are written.
+enum class Unchanging { SeeThrough, DrawnAgain, StretchRuns, WholeRuns, EachWholeRun };
+
+struct Way {
+  Unchanging unchanging;
+  bool flexible;  // the LZW coder may still take the other of the two for a longer string
+};
+// The ways that come out smallest on real animations, the last the one that always works.
+constexpr std::array<Way, 7> Ways = {{{Unchanging::SeeThrough, false},
+                                      {Unchanging::SeeThrough, true},
+                                      {Unchanging::DrawnAgain, true},
+                                      {Unchanging::StretchRuns, false},
+                                      {Unchanging::WholeRuns, false},
+                                      {Unchanging::EachWholeRun, false},
+                                      {Unchanging::DrawnAgain, false}}};
+
+// Writes one frame's rectangle every way and keeps the smallest.
+class RectCoder {
+public:
+  RectCoder(const std::vector<std::uint16_t>& pixels, int globalBits,
+            const std::vector<Rgb>& global)
+      : pixels_(pixels), globalBits_(globalBits), global_(global) {
+    std::array<std::size_t, 256> unchangedCount{};
+    for (const std::uint16_t p : pixels) {
+      if ((p & SeeThrough) != 0) {
+        anySeeThrough_ = true;
+      } else if ((p & Unchanged) == 0) {
+        changed_[p & 0xFF] = true;
+      } else {
+        anyUnchanged_ = true;
+        ++unchangedCount[p & 0xFF];
+      }
+    }
+    // The transparent index may be a colour that only unchanged pixels have: drawn again or
+    // left as they are, they look the same.
+    for (std::size_t c = 0; c < 256; ++c) {
+      unchanged_[c] = unchangedCount[c] > 0;
+      if (changed_[c] || unchangedCount[c] == 0) continue;
+      if (!unchangedOnly_ || unchangedCount[c] > unchangedCount[*unchangedOnly_])
+        unchangedOnly_ = c;
+    }
+    const auto end = changed_.begin() + (std::ptrdiff_t{1} << globalBits);
+    const auto free = std::find(changed_.begin(), end, false);
+    if (free != end) globalFree_ = static_cast<std::uint8_t>(free - changed_.begin());
+  }
+
+  // The smallest of the ways in `tried`, tried in that order; `won` becomes the way it took.
+  // Each way is given up as soon as it comes out larger than the best so far, so the likely
+  // winners go first.
+  Coding Best(std::span<const std::size_t> tried, std::size_t& won) {
+    std::size_t colours = 0;
+    for (std::size_t c = 0; c < 256; ++c) colours += changed_[c] || unchanged_[c] ? 1u : 0u;
+    // A table of the rectangle's own colours pays for itself only with narrower codes.
+    const bool tryLocal = TableBits(colours + 1) < globalBits_;
+    std::optional<Coding> best;
+    won = Ways.size() - 1;
+    for (const bool local : {false, true}) {
+      if (local && !tryLocal) break;
+      for (const std::size_t w : tried) {
+        // Without unchanged pixels every way comes to the same.
+        if (!anyUnchanged_ && w + 1 != Ways.size()) continue;
+        std::optional<Coding> coding =
+            Code(Ways[w], local, best ? best->Size() : std::numeric_limits<std::size_t>::max());
+        if (coding && (!best || coding->Size() < best->Size())) {
+          best = std::move(coding);
+          won = w;
+        }
+      }
+    }
+    // Drawing unchanged pixels again in a table of their own always serves.
+    if (!best) best = Code(Ways.back(), true, std::numeric_limits<std::size_t>::max());
+    return std::move(*best);
+  }
+
+private:
+  // Empty when the global table has no free index for the transparency the way needs.
+  std::optional<Coding> Code(const Way& way, bool local, std::size_t mostBytes);
+  void MarkRuns(Unchanging unchanging, std::uint8_t transparent);
+
+  const std::vector<std::uint16_t>& pixels_;
+  int globalBits_;
+  const std::vector<Rgb>& global_;
+  std::array<bool, 256> changed_{};           // colours of pixels that change
+  std::array<bool, 256> unchanged_{};         // colours of pixels that stay
+  std::optional<std::size_t> unchangedOnly_;  // the most frequent colour only staying pixels have
+  std::optional<std::uint8_t> globalFree_;    // the first global index no changing pixel has
+  bool anySeeThrough_ = false;
+  bool anyUnchanged_ = false;
+  std::vector<std::uint8_t> indices_;
+  std::vector<std::uint8_t> orElse_;
+};
+
+std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t mostBytes) {
+  const bool drawsUnchanged = way.flexible || way.unchanging != Unchanging::SeeThrough;
+  const bool needsTransparent =
+      anySeeThrough_ ||
+      (anyUnchanged_ && (way.flexible || way.unchanging != Unchanging::DrawnAgain));
+  Coding coding;
+  std::array<std::uint8_t, 256> number{};
+  std::optional<std::uint8_t> transparent;
+  if (local) {
+    for (std::size_t c = 0; c < 256; ++c) {
+      if (!changed_[c] && !(drawsUnchanged && unchanged_[c])) continue;
+      number[c] = static_cast<std::uint8_t>(coding.localTable.size());  // at most 256 colours
+      if (unchangedOnly_ == c) transparent = number[c];
+      coding.localTable.push_back(global_[c]);
+    }
+    if (needsTransparent && !transparent) {
+      if (coding.localTable.size() == 256) return std::nullopt;
+      transparent = static_cast<std::uint8_t>(coding.localTable.size());
+      coding.localTable.push_back({0, 0, 0});
+    }
+    coding.tableBits = TableBits(coding.localTable.size());
+  } else {
+    for (std::size_t c = 0; c < 256; ++c) number[c] = static_cast<std::uint8_t>(c);
+    coding.tableBits = globalBits_;
+    transparent = globalFree_;
+    if (needsTransparent && !transparent) return std::nullopt;
+  }
+  if (needsTransparent) coding.transparent = transparent;
+  const std::uint8_t t = transparent.value_or(0);
+  indices_.resize(pixels_.size());
+  for (std::size_t i = 0; i < pixels_.size(); ++i) {
+    const std::uint16_t p = pixels_[i];
+    const bool seeThrough =
+        (p & SeeThrough) != 0 || ((p & Unchanged) != 0 && way.unchanging == Unchanging::SeeThrough);
+    indices_[i] = seeThrough ? t : number[p & 0xFF];
+  }
+  MarkRuns(way.unchanging, t);
+  orElse_.clear();
+  if (way.flexible) {
+    orElse_ = indices_;
+    for (std::size_t i = 0; i < pixels_.size(); ++i) {
+      const std::uint16_t p = pixels_[i];
+      if ((p & Unchanged) != 0) orElse_[i] = indices_[i] == t ? number[p & 0xFF] : t;
+    }
+  }
+  // Codes need only be wide enough for the indices used, not for the whole table.
+  const auto highest = [](const std::vector<std::uint8_t>& v) {
+    return v.empty() ? std::uint8_t{0} : *std::max_element(v.begin(), v.end());
+  };
+  coding.codeBits =
+      std::max(2, TableBits(std::size_t{std::max(highest(indices_), highest(orElse_))} + 1));
+  coding.lzw = LzwEncode(indices_, coding.codeBits, orElse_, mostBytes);
+  if (coding.lzw.empty()) return std::nullopt;
+  return coding;
+}
+
+// Heuristics for which unchanged pixels become transparent, on top of drawing them all again.
+void RectCoder::MarkRuns(Unchanging unchanging, std::uint8_t t) {
+  const auto unchanged = [&](std::size_t i) { return (pixels_[i] & Unchanged) != 0; };
+  const auto fill = [&](std::size_t from, std::size_t to) {
+    std::fill(indices_.begin() + static_cast<std::ptrdiff_t>(from),
+              indices_.begin() + static_cast<std::ptrdiff_t>(to), t);
+  };
+  const std::size_t size = pixels_.size();
+  if (unchanging == Unchanging::StretchRuns) {
+    // A stretch of unchanged pixels of one colour keeps it, as it may go on a run of it; one of
+    // several colours becomes a run of the transparent index instead.
+    for (std::size_t i = 0; i < size;) {
+      if (!unchanged(i)) {
+        ++i;
+        continue;
+      }
+      std::size_t end = i;
+      bool oneColour = true;
+      for (; end < size && unchanged(end); ++end)
+        oneColour = oneColour && indices_[end] == indices_[i];
+      if (!oneColour) fill(i, end);
+      i = end;
+    }
+  } else if (unchanging == Unchanging::WholeRuns || unchanging == Unchanging::EachWholeRun) {
+    // Runs of one colour unchanged throughout: two or more of them in a row become one run of
+    // the transparent index; one alone keeps its colour, or (EachWholeRun) goes too.
+    const std::size_t fewest = unchanging == Unchanging::WholeRuns ? 2 : 1;
+    std::size_t groupStart = 0, groupEnd = 0, runs = 0;
+    for (std::size_t i = 0; i < size;) {
+      std::size_t end = i + 1;
+      bool whole = unchanged(i) && (pixels_[i] & SeeThrough) == 0;
+      for (; end < size && indices_[end] == indices_[i] && (pixels_[end] & SeeThrough) == 0;
+           ++end) {
+        whole = whole && unchanged(end);
+      }
+      if (whole) {
+        if (runs == 0) groupStart = i;
+        groupEnd = end;
+        ++runs;
+      } else {
+        if (runs >= fewest) fill(groupStart, groupEnd);
+        runs = 0;
+      }
+      i = end;
+    }
+    if (runs >= fewest) fill(groupStart, groupEnd);
+  }
+}
+
+// Which ways to try on a frame, in which order. Trying every way on every frame costs several
+// times what coding the frame once does; an animation's frames are alike, so after a few frames
+// only the ways that have won most are tried, with every way again now and then.
+class WayChoice {
+public:
+  std::span<const std::size_t> Next() {
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](std::size_t a, std::size_t b) { return wins_[a] > wins_[b]; });
+    const bool all = frame_++ % Renewal < Learning;
+    return std::span<const std::size_t>(order_).first(all ? Ways.size() : Kept);
+  }
+  void Won(std::size_t way) { ++wins_[way]; }
+
+private:
+  static constexpr std::size_t Learning = 4;  // frames with every way, of each Renewal
+  static constexpr std::size_t Renewal = 32;
+  static constexpr std::size_t Kept = 3;
+  std::size_t frame_ = 0;
+  std::array<std::size_t, Ways.size()> wins_{};
+  std::array<std::size_t, Ways.size()> order_{};
+};
+
+class GifStream {
+public:
+  std::vector<std::uint8_t> bytes;
+
+  void Byte(unsigned b) { bytes.push_back(static_cast<std::uint8_t>(b & 0xFF)); }
+  void Word(unsigned w) {
+    Byte(w);
+    Byte(w >> 8);
+  }
+  void Text(std::string_view text) { bytes.insert(bytes.end(), text.begin(), text.end()); }
+  void Table(const std::vector<Rgb>& colours, int bits) {
+    for (std::size_t i = 0; i < std::size_t{1} << bits; ++i) {
+      const Rgb c = i < colours.size() ? colours[i] : Rgb{};
+      bytes.insert(bytes.end(), c.begin(), c.end());
+    }
+  }
+  void SubBlocks(const std::vector<std::uint8_t>& data) {
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+      const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+      Byte(static_cast<unsigned>(n));
+      bytes.insert(bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                   data.begin() + static_cast<std::ptrdiff_t>(at + n));
+    }
+    Byte(0);
+  }
+  // The application extension that makes viewers repeat the animation; a count of 0 is forever.
+  void LoopForever() {
+    Text(
+        "\x21\xFF\x0B"
+        "NETSCAPE2.0");
+    Text({"\x03\x01\x00\x00\x00", 5});
+  }
+  void Frame(const Rect& rect, const Coding& coding, bool disposeToBackground,
+             std::uint16_t delay_cs) {
+    Text("\x21\xF9\x04");
+    Byte((disposeToBackground ? 2u : 1u) << 2 | (coding.transparent ? 1u : 0u));
+    Word(delay_cs);
+    Byte(coding.transparent.value_or(0));
+    Byte(0);
+    Byte(0x2C);
+    Word(static_cast<unsigned>(rect.x));
+    Word(static_cast<unsigned>(rect.y));
+    Word(static_cast<unsigned>(rect.width));
+    Word(static_cast<unsigned>(rect.height));
+    if (coding.localTable.empty()) {
+      Byte(0);
+    } else {
+      Byte(0x80u | static_cast<unsigned>(coding.tableBits - 1));
+      Table(coding.localTable, coding.tableBits);
+    }
+    Byte(static_cast<unsigned>(coding.codeBits));
+    SubBlocks(coding.lzw);
+  }
+};
+
+// The frames as GIF colours, with see-through pixels where colour 0 is transparent. The
+// palette's entries of equal colour share one GIF colour.
+struct Colours {
+  std::vector<Rgb> table;
+  int bits = 1;
+  std::array<std::uint8_t, 256> number{};
+};
+
+Colours GlobalColours(const Rgb8Palette& palette, std::span<const GifFrame> frames,
+                      ColourZero zero) {
+  std::array<bool, 256> used{};
+  for (const GifFrame& frame : frames) {
+    for (const std::uint8_t p : frame.pixels) used[p] = true;
+  }
+  if (zero == ColourZero::Transparent) used[0] = false;
+  Colours colours;
+  for (std::size_t i = 0; i < 256; ++i) {
+    if (!used[i]) continue;
+    const Rgb rgb{palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]};
+    const auto same = std::find(colours.table.begin(), colours.table.end(), rgb);
+    colours.number[i] = static_cast<std::uint8_t>(same - colours.table.begin());  // < 256
+    if (same == colours.table.end()) colours.table.push_back(rgb);
+  }
+  colours.bits = TableBits(colours.table.size());
+  return colours;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodeAnimatedGif(std::uint16_t width, std::uint16_t height,
                                             const Rgb8Palette& palette,
-                                            std::span<const GifFrame> frames) {
-  std::array<GifColorType, 256> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = {palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]};
-  }
-  const std::unique_ptr<ColorMapObject, ColorMapFree> map(GifMakeMapObject(256, colours.data()));
-  if (!map) throw ToolError{"GIF encoder: out of memory"};
+                                            std::span<const GifFrame> frames, ColourZero zero) {
+  const Colours colours = GlobalColours(palette, frames, zero);
+  const bool zeroSeeThrough = zero == ColourZero::Transparent;
+  const std::size_t count = frames.size();
+  const std::size_t area = std::size_t{width} * height;
 
-  std::vector<std::uint8_t> output;
-  int error = 0;
-  GifFileType* gif = EGifOpen(&output, WriteOutput, &error);
-  if (gif == nullptr) throw ToolError{std::string("GIF encoder: ") + GifErrorString(error)};
-  try {
-    EGifSetGifVersion(gif, true);  // extensions need GIF89a
-    Check(EGifPutScreenDesc(gif, width, height, 8, 0, map.get()), gif);
-    PutLoopForever(gif);
-    for (const GifFrame& frame : frames) PutFrame(gif, width, height, frame);
-  } catch (...) {
-    EGifCloseFile(gif, &error);
-    throw;
+  // Each frame is drawn over what the one before left. Its rectangle covers every pixel that
+  // differs from that; where colour 0 must show through a pixel the frame before painted, that
+  // frame is disposed of to the background, its rectangle grown to take the pixel in.
+  std::vector<Rect> rects(count);
+  std::vector<bool> toBackground(count, false);
+  const auto clearsNeeded = [&](const GifFrame& before, const GifFrame& after) {
+    if (!zeroSeeThrough) return Rect{};
+    return BoundingBox(width, height, [&](std::size_t i) {
+      return after.pixels[i] == 0 && before.pixels[i] != 0;
+    });
+  };
+  std::vector<std::vector<std::uint8_t>> under(count);  // what each frame is drawn over
+  for (std::size_t f = 0; f < count; ++f) {
+    const std::vector<std::uint8_t>& pixels = frames[f].pixels;
+    if (f == 0) {
+      // Nothing stands under the first frame: with colour 0 opaque it must cover the canvas.
+      under[0].assign(area, 0);
+      rects[0] = zeroSeeThrough
+                     ? BoundingBox(width, height, [&](std::size_t i) { return pixels[i] != 0; })
+                     : Rect{0, 0, width, height};
+    } else {
+      const Rect clear = clearsNeeded(frames[f - 1], frames[f]);
+      under[f] = frames[f - 1].pixels;
+      if (!clear.Empty()) {
+        toBackground[f - 1] = true;
+        rects[f - 1].Include(clear);
+        const Rect& r = rects[f - 1];
+        for (int y = r.y; y < r.y + r.height; ++y) {
+          const auto row = under[f].begin() + static_cast<std::ptrdiff_t>(y) * width;
+          std::fill(row + r.x, row + r.x + r.width, std::uint8_t{0});
+        }
+      }
+      rects[f] =
+          BoundingBox(width, height, [&](std::size_t i) { return pixels[i] != under[f][i]; });
+    }
+    if (rects[f].Empty()) rects[f] = {0, 0, 1, 1};
   }
-  if (EGifCloseFile(gif, &error) != GIF_OK) {
-    throw ToolError{std::string("GIF encoder: ") + GifErrorString(error)};
+  // The loop draws the first frame again over the last.
+  if (count > 1) {
+    const Rect clear = clearsNeeded(frames[count - 1], frames[0]);
+    if (!clear.Empty()) {
+      toBackground[count - 1] = true;
+      rects[count - 1].Include(clear);
+    }
   }
-  return output;
+
+  GifStream gif;
+  gif.Text("GIF89a");
+  gif.Word(width);
+  gif.Word(height);
+  gif.Byte(0x80u | 0x70u | static_cast<unsigned>(colours.bits - 1));
+  gif.Byte(0);
+  gif.Byte(0);
+  gif.Table(colours.table, colours.bits);
+  if (count > 1) gif.LoopForever();
+  std::vector<std::uint16_t> rectPixels;
+  WayChoice choice;
+  for (std::size_t f = 0; f < count; ++f) {
+    const Rect& r = rects[f];
+    const std::vector<std::uint8_t>& pixels = frames[f].pixels;
+    rectPixels.clear();
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      for (int x = r.x; x < r.x + r.width; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
+        const std::uint8_t p = pixels[i];
+        std::uint16_t want = colours.number[p];
+        if (zeroSeeThrough && p == 0) {
+          want = SeeThrough;
+        } else if (f > 0 && p == under[f][i]) {
+          want |= Unchanged;
+        }
+        rectPixels.push_back(want);
+      }
+    }
+    std::size_t won = 0;
+    const Coding coding =
+        RectCoder(rectPixels, colours.bits, colours.table).Best(choice.Next(), won);
+    choice.Won(won);
+    gif.Frame(r, coding, toBackground[f], frames[f].delay_cs);
+  }
+  gif.Byte(0x3B);
+  return std::move(gif.bytes);
 }

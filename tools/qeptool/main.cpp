@@ -13,8 +13,9 @@
 
 namespace {
 
-constexpr std::array<const Command*, 6> Commands = {&InfoCommand,  &CheckCommand, &ExportCommand,
-                                                    &BuildCommand, &SetCommand,   &PaletteCommand};
+constexpr std::array<const Command*, 7> Commands = {
+    &InfoCommand, &CheckCommand,   &ExportCommand,   &BuildCommand,
+    &SetCommand,  &PaletteCommand, &ThumbnailCommand};
 
 std::string Overview() {
   std::string text =
@@ -23,7 +24,7 @@ std::string Overview() {
       "commands:\n";
   for (const Command* command : Commands) {
     char line[120];
-    std::snprintf(line, sizeof line, "  %-8s %.*s\n", std::string(command->name).c_str(),
+    std::snprintf(line, sizeof line, "  %-9s %.*s\n", std::string(command->name).c_str(),
                   static_cast<int>(command->summary.size()), command->summary.data());
     text += line;
   }

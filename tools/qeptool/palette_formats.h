@@ -17,6 +17,10 @@ constexpr std::uint8_t EightBitTo6(std::uint8_t component) {
   return static_cast<std::uint8_t>((component * 63 + 127) / 255);
 }
 
+// How an image file shows colour 0: as its palette entry, or see-through as the editor draws a
+// picture.
+enum class ColourZero { Opaque, Transparent };
+
 Rgb8Palette WidenPalette(const Palette& palette);
 Palette NarrowPalette(const Rgb8Palette& palette);
 

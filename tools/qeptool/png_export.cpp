@@ -39,6 +39,7 @@ void ExportPictures(const ExportColours& colours, const std::string& folder,
   if (error) throw ToolError{"cannot create " + folder + ": " + error.message()};
 
   const Rgb8Palette palette = WidenPalette(colours.palette);
+  OutputFiles files;
   Manifest manifest;
   manifest.headerExtra = HeaderExtra;
   manifest.magic = std::string(magic);
@@ -63,7 +64,9 @@ void ExportPictures(const ExportColours& colours, const std::string& folder,
       entry.sizeGiven = wrapped;
       const std::uint32_t width = wrapped ? stored : picture.width;
       const std::uint32_t height = wrapped ? 1 : picture.height;
-      WriteFileBytes(folder + "/" + entry.file, EncodeIndexedPng(width, height, pixels, palette));
+      // Colour 0 is see-through, as the editor draws it; build reads the indices alone.
+      files.Add(folder + "/" + entry.file,
+                EncodeIndexedPng(width, height, pixels, palette, ColourZero::Transparent));
     }
     manifest.pictures.push_back(entry);
     progress.Step(p + 1u);
@@ -71,7 +74,8 @@ void ExportPictures(const ExportColours& colours, const std::string& folder,
   const std::size_t end = RecordsEnd();
   if (setBytes.size() > end) {
     manifest.trailingFile = TrailingFileName;
-    WriteFileBytes(folder + "/" + manifest.trailingFile, setBytes.subspan(end));
+    files.Add(folder + "/" + manifest.trailingFile, setBytes.subspan(end));
   }
-  WriteFileText(folder + "/manifest.txt", FormatManifest(manifest));
+  files.AddText(folder + "/manifest.txt", FormatManifest(manifest));
+  files.Commit();
 }

@@ -72,12 +72,14 @@ bool ReadRows(PngStream& s, png_bytepp rows) {
 }
 
 bool WriteImage(PngStream& s, std::uint32_t width, std::uint32_t height, png_colorp plte,
-                png_bytepp rows) {
+                png_bytepp rows, ColourZero zero) {
   if (setjmp(png_jmpbuf(s.png))) return false;
   png_set_write_fn(s.png, &s, WriteOutput, FlushOutput);
   png_set_IHDR(s.png, s.info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(s.png, s.info, plte, 256);
+  png_byte zeroAlpha = 0;
+  if (zero == ColourZero::Transparent) png_set_tRNS(s.png, s.info, &zeroAlpha, 1, nullptr);
   png_write_info(s.png, s.info);
   png_write_image(s.png, rows);
   png_write_end(s.png, nullptr);
@@ -149,7 +151,7 @@ PngImage DecodePng(std::span<const std::uint8_t> bytes, const std::string& name,
 
 std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t height,
                                            std::span<const std::uint8_t> pixels,
-                                           const Rgb8Palette& palette) {
+                                           const Rgb8Palette& palette, ColourZero zero) {
   std::vector<std::uint8_t> output;
   PngStream stream;
   stream.output = &output;
@@ -165,7 +167,7 @@ std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t he
   }
   std::vector<std::uint8_t> copy(pixels.begin(), pixels.end());
   std::vector<png_bytep> rows = RowPointers(copy.data(), width, height);
-  const bool written = WriteImage(stream, width, height, plte.data(), rows.data());
+  const bool written = WriteImage(stream, width, height, plte.data(), rows.data(), zero);
   png_destroy_write_struct(&stream.png, &stream.info);
   if (!written) throw ToolError{std::string("PNG encoder: ") + stream.error};
   return output;

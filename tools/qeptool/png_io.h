@@ -25,7 +25,9 @@ struct PngImage {
 PngImage DecodePng(std::span<const std::uint8_t> bytes, const std::string& name,
                    std::uint64_t maxPixels);
 
-// An 8-bit indexed PNG with a 256-entry palette.
+// An 8-bit indexed PNG with a 256-entry palette; with ColourZero::Transparent a tRNS chunk
+// makes index 0 see-through.
 std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t height,
                                            std::span<const std::uint8_t> pixels,
-                                           const Rgb8Palette& palette);
+                                           const Rgb8Palette& palette,
+                                           ColourZero zero = ColourZero::Opaque);

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/retrace_clock.h"
 #include "platform/runtime_error.h"
 #include "quit_signals.h"
 #include "window_title.h"
 
 namespace {
+
+constexpr char ProgramName[] = "qepedit";
 
 bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
   if (key.repeat) return false;
@@ -28,10 +31,10 @@ void SdlHost::VideoModeChanged(std::uint8_t mode) {
   std::string reason;
   window_ = SdlWindow::Open(title_, reason);
   if (!window_) {
-    std::fprintf(stderr, "qepedit: cannot open a window: %s\n", reason.c_str());
-    std::fflush(stderr);
+    ConsoleWriteHostError("qepedit: cannot open a window: " + reason);
     Halt(1);
   }
+  windowOpened_ = true;
   // Like a driver's reset, the pointer starts in the middle until the desktop's pointer moves
   // over the window.
   const PixelSize size = window_->WindowSize();
@@ -65,6 +68,18 @@ bool SdlHost::QuitRequested() { return closeRequested_ || QuitSignalled(); }
 void SdlHost::TitleChanged(std::string_view drawn) {
   title_ = WindowTitle(drawn);
   if (window_) window_->SetTitle(title_);
+}
+
+void SdlHost::ProgramEnding(int status, std::string_view transcript) {
+  // Started from a menu or a file manager, standard error goes where nobody reads it. The
+  // usage text counts as a message too, but not the banner after QUIT.
+  while (!transcript.empty() && transcript.back() == '\n') transcript.remove_suffix(1);
+  if (transcript.empty() || ConsoleIsTerminal(ConsoleStream::Error)) return;
+  if (status == 0 && windowOpened_) return;
+  const std::string text(transcript);
+  // Nothing is left to try when the desktop has no way to show it: the text is on standard error.
+  SDL_ShowSimpleMessageBox(status == 0 ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR,
+                           ProgramName, text.c_str(), window_ ? window_->Handle() : nullptr);
 }
 
 void SdlHost::SleepPresenting(std::int64_t time_us) {

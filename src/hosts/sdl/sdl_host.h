@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "letterbox.h"
+#include "hosts/common/letterbox.h"
 #include "monotonic_clock.h"
 #include "platform/host.h"
 #include "sdl_window.h"
@@ -24,6 +24,7 @@ public:
   void Delay(std::uint16_t milliseconds) override;
   bool QuitRequested() override;
   void TitleChanged(std::string_view drawn) override;
+  void ProgramEnding(int status, std::string_view transcript) override;
 
 private:
   void PumpEvents();
@@ -39,6 +40,7 @@ private:
   std::string title_ = "qepedit";
   bool closeRequested_ = false;
   std::int64_t pumped_us_ = -1'000'000;  // when the desktop was last asked for events
+  bool windowOpened_ = false;  // the editing phase has begun
   int pointerX_ = 0, pointerY_ = 0;  // window coordinates
   // A status call has come and no retrace wait or delay since. When the last call also reported
   // a button held, the program is waiting for the release, and its next call sleeps until the

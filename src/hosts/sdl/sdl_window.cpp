@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "hosts/common/display_pixels.h"
+
 namespace {
 
 // SDL falls back to these when it finds no display, and they show nothing.

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "letterbox.h"
-#include "picture_scaler.h"
+#include "hosts/common/letterbox.h"
+#include "hosts/common/picture_scaler.h"
 #include "platform/ports.h"
 #include "platform/video.h"
 
@@ -36,6 +36,7 @@ public:
   void SetTitle(const std::string& title);
 
   PixelSize WindowSize() const;
+  SDL_Window* Handle() const { return window_.get(); }
   DriverPosition MapPointer(int windowX, int windowY) const;
   // The host's pointer is hidden over the picture, where the program draws its own.
   void UpdateHostPointer(int windowX, int windowY);

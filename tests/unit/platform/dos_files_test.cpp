@@ -260,22 +260,4 @@ TEST(DosFiles, ANewFileWithALongNameIsWrittenDirectly) {
   }
 }
 
-TEST(DosFiles, SupportFilesAreFoundInTheCurrentFolderThenBesideTheProgram) {
-  TempFolder folder;
-  const fs::path previous = fs::current_path();
-  fs::current_path(folder.path());
-  const std::string name = "support-" + std::to_string(::getpid()) + ".fnt";
-  const fs::path beside = fs::read_symlink("/proc/self/exe").parent_path() / name;
-  WriteBytes(name, {1});
-  WriteBytes(beside.string(), {1});
-
-  EXPECT_EQ(SupportFilePath(name), name);
-  fs::remove(name);
-  EXPECT_EQ(SupportFilePath(name), beside.string());
-  fs::remove(beside);
-  EXPECT_EQ(SupportFilePath(name), name);
-
-  fs::current_path(previous);
-}
-
 }  // namespace

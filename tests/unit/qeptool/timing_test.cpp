@@ -53,3 +53,71 @@ TEST(GifDelays, ALongChainLastsItsRoundedTotal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ApngDelays, FollowTheTicksToTheMillisecond) {
+  // Frame ends at 14.268, 28.536, 42.804, 57.072 ms: 14, 29, 43, 57 rounded.
+  EXPECT_EQ(ApngDelays_ms(std::vector<std::uint32_t>{1, 1, 1, 1}),
+            (std::vector<std::uint16_t>{14, 15, 14, 14}));
+  const std::vector<std::uint32_t> ticks(700, 3);
+  const std::vector<std::uint16_t> delays = ApngDelays_ms(ticks);
+  // 2100 x 14.268 ms = 29962.8 ms: no drift over a long chain.
+  EXPECT_EQ(std::accumulate(delays.begin(), delays.end(), 0u), 29963u);
+}
+
+struct MergeCase {
+  const char* name;
+  std::vector<std::uint16_t> delays_cs;
+  std::vector<std::pair<std::size_t, std::uint16_t>> kept;  // frame, delay
+};
+
+class MergeShortGifFrames : public testing::TestWithParam<MergeCase> {};
+
+TEST_P(MergeShortGifFrames, GiveTheirTimeToTheFrameAfter) {
+  const MergeCase& c = GetParam();
+  std::vector<std::pair<std::size_t, std::uint16_t>> kept;
+  unsigned total = 0;
+  for (const KeptFrame& frame : MergeShortFrames(c.delays_cs)) {
+    kept.emplace_back(frame.index, frame.delay_cs);
+    total += frame.delay_cs;
+  }
+  EXPECT_EQ(kept, c.kept);
+  EXPECT_EQ(total, std::accumulate(c.delays_cs.begin(), c.delays_cs.end(), 0u));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MergeShortGifFrames,
+    testing::Values(
+        // Speed 0: GifDelays_cs of one tick each.
+        MergeCase{"OneTickEach", {1, 2, 1, 2, 1, 2}, {{1, 3}, {3, 3}, {5, 3}}},
+        MergeCase{"NothingShort", {3, 2, 5}, {{0, 3}, {1, 2}, {2, 5}}},
+        MergeCase{"ShortLastGoesToTheOneBefore", {4, 4, 1}, {{0, 4}, {1, 5}}},
+        MergeCase{"ShortRunMergesUntilTwo", {1, 0, 0, 1, 6}, {{3, 2}, {4, 6}}},
+        MergeCase{"OneFrameStays", {1}, {{0, 1}}},
+        MergeCase{"AllShortEndInTheLast", {1, 0}, {{1, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TicksCase {
+  const char* name;
+  std::vector<std::uint64_t> delays_us;
+  std::vector<std::uint32_t> ticks;
+};
+
+class TicksForFrameDelays : public testing::TestWithParam<TicksCase> {};
+
+TEST_P(TicksForFrameDelays, EndOnTheNearestTickAsFarAsSpeedsAllow) {
+  EXPECT_EQ(TicksForDelays(GetParam().delays_us), GetParam().ticks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TicksForFrameDelays,
+    testing::Values(
+        // 60, 110, 170 ms end at 4.2, 7.7, 11.9 ticks.
+        TicksCase{"CarriedRounding", {60000, 50000, 60000}, {4, 4, 4}},
+        TicksCase{"ZeroDelaysStillTakeATick", {0, 0, 28536}, {1, 1, 2}},
+        TicksCase{"LongestIsTheLargestSpeed", {10000000, 14268}, {256, 1}},
+        TicksCase{"OneTickExactly", {14268, 14268}, {1, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Where the 320 x 200 picture sits in the window: shown at 4:3, as a VGA monitor showed it
-// (each pixel 1.2 times as tall as wide), centred with black bars. Pure arithmetic, no SDL.
+// Where the 320 x 200 picture sits in a window or on a page: shown at 4:3, as a VGA monitor
+// showed it (each pixel 1.2 times as tall as wide), centred with black bars. Pure arithmetic.
 #include <cstdint>
 
 #include "platform/mouse_driver.h"

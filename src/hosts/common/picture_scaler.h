@@ -1,14 +1,15 @@
 #pragma once
-// The picture enlarged to its place in the window, as nearest-neighbour scaling by whole factors
-// followed by one linear step shows it: every picture pixel a sharp block, the blocks' edges
-// blended over at most one window pixel. Only what changed is redrawn. No SDL.
+// The picture enlarged to its place in a window or on a page, as nearest-neighbour scaling by
+// whole factors followed by one linear step shows it: every picture pixel a sharp block, the
+// blocks' edges blended over at most one output pixel. Only what changed is redrawn. Pure
+// arithmetic.
 #include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "display_pixels.h"
-#include "letterbox.h"
+#include "hosts/common/display_pixels.h"
+#include "hosts/common/letterbox.h"
 
 // One window pixel along one axis: the two picture pixels it blends and the share of the second,
 // out of 256.
@@ -22,7 +23,8 @@ struct ScaleTap {
 // linear sampling at pixel centres, clamped at the edges.
 std::vector<ScaleTap> ScaleTaps(int sourceLength, int factor, int outputLength);
 
-// 0xFFRRGGBB picture pixels, 320 x 200.
+// 0xFFRRGGBB picture pixels, 320 x 200. The blend treats the two outer channels alike, so pixels
+// packed 0xFFBBGGRR (a canvas's bytes R, G, B, A) come out packed the same way.
 using PicturePixels = std::span<const std::uint32_t, PictureWidth_px * PictureHeight_px>;
 
 class PictureScaler {

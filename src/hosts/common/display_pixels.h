@@ -1,6 +1,6 @@
 #pragma once
-// Display memory seen through the DAC, as the 32-bit pixels the window shows, and what changed
-// between two frames. No SDL.
+// Display memory seen through the DAC, as the 32-bit pixels a window shows, and what changed
+// between two frames. Pure arithmetic.
 #include <array>
 #include <cstdint>
 #include <vector>

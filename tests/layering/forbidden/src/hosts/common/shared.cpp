@@ -1,0 +1,2 @@
+// Fixture for the layering test: what the hosts share reaching into one of them.
+#include "hosts/sdl/window.cpp"

@@ -1,0 +1,230 @@
+#include "lzw_encoder.h"
+
+#include <array>
+#include <optional>
+
+namespace {
+
+constexpr int MaxCodeBits = 12;
+constexpr unsigned MaxCodes = 1u << MaxCodeBits;
+// Twice the code space keeps the probe chains short.
+constexpr int HashBits = 13;
+constexpr unsigned HashSize = 1u << HashBits;
+// How many strings the search for the longest match may try from one place; the choices
+// multiply with every pixel that may be coded either way.
+constexpr int SearchBudget = 256;
+
+class BitPacker {
+public:
+  explicit BitPacker(std::vector<std::uint8_t>& out) : out_(out) {}
+  void Put(unsigned code, int bits) {
+    buffer_ |= std::uint32_t{code} << pending_;
+    pending_ += bits;
+    while (pending_ >= 8) {
+      out_.push_back(static_cast<std::uint8_t>(buffer_ & 0xFF));
+      buffer_ >>= 8;
+      pending_ -= 8;
+    }
+  }
+  void Finish() {
+    if (pending_ > 0) out_.push_back(static_cast<std::uint8_t>(buffer_ & 0xFF));
+  }
+
+private:
+  std::vector<std::uint8_t>& out_;
+  std::uint32_t buffer_ = 0;
+  int pending_ = 0;
+};
+
+// The strings known so far: each is a shorter one's code and one more index.
+class Dictionary {
+public:
+  Dictionary() { Clear(); }
+  void Clear() { keys_.fill(Empty); }
+  // The code of the string `prefix` + `symbol`, or -1.
+  int Find(unsigned prefix, unsigned symbol) const { return codes_[Slot(prefix, symbol)]; }
+  void Add(unsigned prefix, unsigned symbol, unsigned code) {
+    const unsigned slot = Slot(prefix, symbol);
+    keys_[slot] = Key(prefix, symbol);
+    codes_[slot] = static_cast<int>(code);
+  }
+
+private:
+  static constexpr std::uint32_t Empty = 0xFFFFFFFF;
+  static std::uint32_t Key(unsigned prefix, unsigned symbol) {
+    return std::uint32_t{prefix} << 8 | symbol;
+  }
+  unsigned Slot(unsigned prefix, unsigned symbol) const {
+    const std::uint32_t key = Key(prefix, symbol);
+    // Multiplying by a constant near 2^32 / golden ratio spreads neighbouring keys apart.
+    unsigned slot = (key * 2654435761u) >> (32 - HashBits);
+    while (keys_[slot] != Empty && keys_[slot] != key) slot = (slot + 1) & (HashSize - 1);
+    if (keys_[slot] == Empty) codes_[slot] = -1;
+    return slot;
+  }
+  std::array<std::uint32_t, HashSize> keys_;
+  mutable std::array<int, HashSize> codes_;
+};
+
+struct Match {
+  unsigned code = 0;
+  std::size_t length = 0;
+  std::uint8_t first = 0;  // the index the string starts with
+};
+
+// The longest known string that the pixels from `at` on can be coded as, each pixel as its
+// index or its alternative.
+class MatchSearch {
+public:
+  MatchSearch(const Dictionary& dictionary, std::span<const std::uint8_t> indices,
+              std::span<const std::uint8_t> orElse)
+      : dictionary_(dictionary), indices_(indices), orElse_(orElse) {}
+
+  // The string the decoder will learn from the code to be written: the last one written and the
+  // index this one starts with. Only the search knows that index, and so only it can use it.
+  void SetPending(bool pending, unsigned prefix, unsigned code) {
+    pending_ = pending;
+    pendingPrefix_ = prefix;
+    pendingCode_ = code;
+  }
+
+  Match From(std::size_t at) {
+    at_ = at;
+    budget_ = SearchBudget;
+    best_ = {indices_[at], 1, indices_[at]};
+    Walk(indices_[at], at + 1, indices_[at]);
+    if (Alternative(at) != indices_[at]) {
+      const std::uint8_t other = Alternative(at);
+      if (best_.length == 1) best_ = {other, 1, other};
+      Walk(other, at + 1, other);
+    }
+    return best_;
+  }
+
+private:
+  std::uint8_t Alternative(std::size_t i) const {
+    return orElse_.empty() ? indices_[i] : orElse_[i];
+  }
+
+  void Walk(unsigned code, std::size_t next, std::uint8_t first) {
+    if (next >= indices_.size() || --budget_ < 0) return;
+    const std::uint8_t choices[2] = {indices_[next], Alternative(next)};
+    for (int c = 0; c < (choices[1] == choices[0] ? 1 : 2); ++c) {
+      const int longer = pending_ && code == pendingPrefix_ && choices[c] == first
+                             ? static_cast<int>(pendingCode_)
+                             : dictionary_.Find(code, choices[c]);
+      if (longer < 0) continue;
+      const std::size_t length = next + 1 - at_;
+      if (length > best_.length) best_ = {static_cast<unsigned>(longer), length, first};
+      Walk(static_cast<unsigned>(longer), next + 1, first);
+    }
+  }
+
+  const Dictionary& dictionary_;
+  std::span<const std::uint8_t> indices_;
+  std::span<const std::uint8_t> orElse_;
+  std::size_t at_ = 0;
+  bool pending_ = false;
+  unsigned pendingPrefix_ = 0;
+  unsigned pendingCode_ = 0;
+  Match best_;
+  int budget_ = 0;
+};
+
+// GIF's code stream: codes at the width a decoder reads them, the numbers the strings it learns
+// get, and a fresh start when the numbers run out.
+class CodeStream {
+public:
+  CodeStream(int minCodeSize, std::size_t pixels, std::size_t mostBytes)
+      : minCodeSize_(minCodeSize), clear_(1u << minCodeSize), mostBytes_(mostBytes), packer_(out_) {
+    out_.reserve(pixels / 2 + 16);
+    Restart();
+    packer_.Put(clear_, bits_);
+  }
+  // Writes a code; returns the number of the string the decoder learns after it, or nothing
+  // when the numbers have run out, and then, with more to come, starts afresh with `dictionary`.
+  std::optional<unsigned> Put(unsigned code, bool more, Dictionary& dictionary) {
+    packer_.Put(code, bits_);
+    if (next_ < MaxCodes) {
+      // A decoder widens its codes once the number it will give next no longer fits.
+      const unsigned number = next_++;
+      if (number == 1u << bits_ && bits_ < MaxCodeBits) ++bits_;
+      return number;
+    }
+    if (more) {
+      packer_.Put(clear_, bits_);
+      dictionary.Clear();
+      Restart();
+    }
+    return std::nullopt;
+  }
+  bool TooLong() const { return out_.size() > mostBytes_; }
+  std::vector<std::uint8_t> Finish() {
+    packer_.Put(clear_ + 1, bits_);  // the end code
+    packer_.Finish();
+    if (TooLong()) return {};
+    return std::move(out_);
+  }
+
+private:
+  void Restart() {
+    next_ = clear_ + 2;
+    bits_ = minCodeSize_ + 1;
+  }
+  int minCodeSize_;
+  unsigned clear_;
+  std::size_t mostBytes_;
+  std::vector<std::uint8_t> out_;
+  BitPacker packer_;
+  unsigned next_ = 0;
+  int bits_ = 0;
+};
+
+// The classic encoder, for pixels with one way each.
+std::vector<std::uint8_t> EncodeFixed(std::span<const std::uint8_t> indices, int minCodeSize,
+                                      std::size_t mostBytes) {
+  CodeStream stream(minCodeSize, indices.size(), mostBytes);
+  Dictionary dictionary;
+  if (indices.empty()) return stream.Finish();
+  unsigned prefix = indices[0];
+  for (std::size_t i = 1; i < indices.size(); ++i) {
+    const unsigned symbol = indices[i];
+    const int longer = dictionary.Find(prefix, symbol);
+    if (longer >= 0) {
+      prefix = static_cast<unsigned>(longer);
+      continue;
+    }
+    if (const auto number = stream.Put(prefix, true, dictionary)) {
+      dictionary.Add(prefix, symbol, *number);
+    }
+    if (stream.TooLong()) return {};
+    prefix = symbol;
+  }
+  stream.Put(prefix, false, dictionary);
+  return stream.Finish();
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> LzwEncode(std::span<const std::uint8_t> indices, int minCodeSize,
+                                    std::span<const std::uint8_t> or_else,
+                                    std::size_t most_bytes) {
+  if (or_else.empty()) return EncodeFixed(indices, minCodeSize, most_bytes);
+  CodeStream stream(minCodeSize, indices.size(), most_bytes);
+  Dictionary dictionary;
+  MatchSearch search(dictionary, indices, or_else);
+  // The string that the code just written makes with the first index of the next one: the
+  // decoder learns it only once it reads that next code, and so does the dictionary here.
+  std::optional<unsigned> pendingCode;
+  unsigned pendingPrefix = 0;
+  for (std::size_t at = 0; at < indices.size();) {
+    search.SetPending(pendingCode.has_value(), pendingPrefix, pendingCode.value_or(0));
+    const Match match = search.From(at);
+    if (pendingCode) dictionary.Add(pendingPrefix, match.first, *pendingCode);
+    at += match.length;
+    pendingCode = stream.Put(match.code, at < indices.size(), dictionary);
+    pendingPrefix = match.code;
+    if (stream.TooLong()) return {};
+  }
+  return stream.Finish();
+}
