@@ -20,7 +20,8 @@ add_executable(qeptool_process_tests
   qeptool/tool_run.cpp
   qeptool/usage_test.cpp
   qeptool/writers_test.cpp)
-target_include_directories(qeptool_process_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(qeptool_process_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
+                           ${PROJECT_SOURCE_DIR}/src)
 find_package(GIF REQUIRED)
 find_package(PNG REQUIRED)
 # The platform gives the tests the lock another editor or qeptool would hold.

@@ -1,16 +1,18 @@
 // The animated GIF of a chain: frames as browsers show them, delays, loop, canvas and size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
+#include "platform/ports.h"
 #include "support/gif_frames.h"
 #include "tool_run.h"
 
 namespace {
 
 std::vector<std::uint8_t> Widened(const std::vector<std::uint8_t>& palette6) {
-  std::vector<std::uint8_t> wide;
-  for (const std::uint8_t c : palette6) wide.push_back(static_cast<std::uint8_t>(c << 2 | c >> 4));
+  std::vector<std::uint8_t> wide(palette6.size());
+  std::ranges::transform(palette6, wide.begin(), WidenDacComponent);
   return wide;
 }
 

@@ -1,6 +1,9 @@
 // qeptool palette on the palettes people hand it: 8-bit raw files, and names GIMP must read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/ports.h"
 #include "tool_run.h"
 
 namespace {
@@ -68,8 +71,8 @@ TEST(Palette, ActIsWrittenInEightBitsAndReadBack) {
   const std::vector<std::uint8_t> six = Ramp(5, 64);
   WriteBytes(folder / "a.col", six);
   ASSERT_EQ(RunTool(folder.path(), {"palette", "a.col", "a.act"}).status, 0);
-  std::vector<std::uint8_t> wide;
-  for (const std::uint8_t c : six) wide.push_back(static_cast<std::uint8_t>(c << 2 | c >> 4));
+  std::vector<std::uint8_t> wide(six.size());
+  std::ranges::transform(six, wide.begin(), WidenDacComponent);
   EXPECT_EQ(ReadBytes(folder / "a.act"), wide);
   ASSERT_EQ(RunTool(folder.path(), {"palette", "a.act", "back.col"}).status, 0);
   EXPECT_EQ(ReadBytes(folder / "back.col"), six);
