@@ -1,6 +1,8 @@
 #include "lzw_encoder.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <optional>
 
 namespace {
@@ -9,7 +11,6 @@ constexpr int MaxCodeBits = 12;
 constexpr unsigned MaxCodes = 1u << MaxCodeBits;
 // Twice the code space keeps the probe chains short.
 constexpr int HashBits = 13;
-constexpr unsigned HashSize = 1u << HashBits;
 // How many strings the search for the longest match may try from one place; the choices
 // multiply with every pixel that may be coded either way.
 constexpr int SearchBudget = 256;
@@ -39,8 +40,13 @@ private:
 // The strings known so far: each is a shorter one's code and one more index.
 class Dictionary {
 public:
-  Dictionary() { Clear(); }
-  void Clear() { keys_.fill(Empty); }
+  // A small rectangle never learns many strings: a table sized to it is quicker to clear, and
+  // small ones are most of an animation's frames.
+  explicit Dictionary(std::size_t pixels)
+      : bits_(std::min(HashBits, static_cast<int>(std::bit_width(pixels + 258)) + 1)) {
+    Clear();
+  }
+  void Clear() { std::fill_n(keys_.begin(), std::size_t{1} << bits_, Empty); }
   // The code of the string `prefix` + `symbol`, or -1.
   int Find(unsigned prefix, unsigned symbol) const { return codes_[Slot(prefix, symbol)]; }
   void Add(unsigned prefix, unsigned symbol, unsigned code) {
@@ -57,13 +63,15 @@ private:
   unsigned Slot(unsigned prefix, unsigned symbol) const {
     const std::uint32_t key = Key(prefix, symbol);
     // Multiplying by a constant near 2^32 / golden ratio spreads neighbouring keys apart.
-    unsigned slot = (key * 2654435761u) >> (32 - HashBits);
-    while (keys_[slot] != Empty && keys_[slot] != key) slot = (slot + 1) & (HashSize - 1);
+    unsigned slot = (key * 2654435761u) >> (32 - bits_);
+    const unsigned mask = (1u << bits_) - 1;
+    while (keys_[slot] != Empty && keys_[slot] != key) slot = (slot + 1) & mask;
     if (keys_[slot] == Empty) codes_[slot] = -1;
     return slot;
   }
-  std::array<std::uint32_t, HashSize> keys_;
-  mutable std::array<int, HashSize> codes_;
+  int bits_;
+  std::array<std::uint32_t, 1u << HashBits> keys_;
+  mutable std::array<int, 1u << HashBits> codes_;
 };
 
 struct Match {
@@ -184,7 +192,7 @@ private:
 std::vector<std::uint8_t> EncodeFixed(std::span<const std::uint8_t> indices, int minCodeSize,
                                       std::size_t mostBytes) {
   CodeStream stream(minCodeSize, indices.size(), mostBytes);
-  Dictionary dictionary;
+  Dictionary dictionary(indices.size());
   if (indices.empty()) return stream.Finish();
   unsigned prefix = indices[0];
   for (std::size_t i = 1; i < indices.size(); ++i) {
@@ -211,7 +219,7 @@ std::vector<std::uint8_t> LzwEncode(std::span<const std::uint8_t> indices, int m
                                     std::size_t most_bytes) {
   if (or_else.empty()) return EncodeFixed(indices, minCodeSize, most_bytes);
   CodeStream stream(minCodeSize, indices.size(), most_bytes);
-  Dictionary dictionary;
+  Dictionary dictionary(indices.size());
   MatchSearch search(dictionary, indices, or_else);
   // The string that the code just written makes with the first index of the next one: the
   // decoder learns it only once it reads that next code, and so does the dictionary here.
