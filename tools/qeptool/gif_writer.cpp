@@ -150,7 +150,8 @@ public:
 private:
   // Empty when the global table has no free index for the transparency the way needs.
   std::optional<Coding> Code(const Way& way, bool local, std::size_t mostBytes);
-  void MarkRuns(Unchanging unchanging, std::uint8_t transparent);
+  // Whether any pixel became transparent.
+  bool MarkRuns(Unchanging unchanging, std::uint8_t transparent);
 
   const std::vector<std::uint16_t>& pixels_;
   int globalBits_;
@@ -194,37 +195,49 @@ std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t mo
   }
   if (needsTransparent) coding.transparent = transparent;
   const std::uint8_t t = transparent.value_or(0);
-  indices_.resize(pixels_.size());
-  for (std::size_t i = 0; i < pixels_.size(); ++i) {
-    const std::uint16_t p = pixels_[i];
+  // What each kind of pixel becomes, and may become instead, looked up rather than worked out
+  // pixel by pixel: a frame is coded several ways.
+  std::array<std::uint8_t, 0x400> first{}, other{};
+  for (std::size_t p = 0; p < first.size(); ++p) {
+    const bool unchanged = (p & Unchanged) != 0;
     const bool seeThrough =
-        (p & SeeThrough) != 0 || ((p & Unchanged) != 0 && way.unchanging == Unchanging::SeeThrough);
-    indices_[i] = seeThrough ? t : number[p & 0xFF];
+        (p & SeeThrough) != 0 || (unchanged && way.unchanging == Unchanging::SeeThrough);
+    first[p] = seeThrough ? t : number[p & 0xFF];
+    other[p] = way.flexible && unchanged ? (first[p] == t ? number[p & 0xFF] : t) : first[p];
   }
-  MarkRuns(way.unchanging, t);
+  const std::size_t size = pixels_.size();
+  const std::uint16_t* pixels = pixels_.data();
+  indices_.resize(size);
+  std::uint8_t* const indices = indices_.data();
+  std::uint8_t highest = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    indices[i] = first[pixels[i]];
+    highest = std::max(highest, indices[i]);
+  }
+  // Runs made transparent may have taken the highest index away.
+  if (MarkRuns(way.unchanging, t)) highest = *std::max_element(indices_.begin(), indices_.end());
   orElse_.clear();
   if (way.flexible) {
-    orElse_ = indices_;
-    for (std::size_t i = 0; i < pixels_.size(); ++i) {
-      const std::uint16_t p = pixels_[i];
-      if ((p & Unchanged) != 0) orElse_[i] = indices_[i] == t ? number[p & 0xFF] : t;
+    orElse_.resize(size);
+    std::uint8_t* const orElse = orElse_.data();
+    for (std::size_t i = 0; i < size; ++i) {
+      orElse[i] = other[pixels[i]];
+      highest = std::max(highest, orElse[i]);
     }
   }
   // Codes need only be wide enough for the indices used, not for the whole table.
-  const auto highest = [](const std::vector<std::uint8_t>& v) {
-    return v.empty() ? std::uint8_t{0} : *std::max_element(v.begin(), v.end());
-  };
-  coding.codeBits =
-      std::max(2, TableBits(std::size_t{std::max(highest(indices_), highest(orElse_))} + 1));
+  coding.codeBits = std::max(2, TableBits(std::size_t{highest} + 1));
   coding.lzw = LzwEncode(indices_, coding.codeBits, orElse_, mostBytes);
   if (coding.lzw.empty()) return std::nullopt;
   return coding;
 }
 
 // Heuristics for which unchanged pixels become transparent, on top of drawing them all again.
-void RectCoder::MarkRuns(Unchanging unchanging, std::uint8_t t) {
+bool RectCoder::MarkRuns(Unchanging unchanging, std::uint8_t t) {
   const auto unchanged = [&](std::size_t i) { return (pixels_[i] & Unchanged) != 0; };
+  bool filled = false;
   const auto fill = [&](std::size_t from, std::size_t to) {
+    filled = filled || from < to;
     std::fill(indices_.begin() + static_cast<std::ptrdiff_t>(from),
               indices_.begin() + static_cast<std::ptrdiff_t>(to), t);
   };
@@ -268,6 +281,7 @@ void RectCoder::MarkRuns(Unchanging unchanging, std::uint8_t t) {
     }
     if (runs >= fewest) fill(groupStart, groupEnd);
   }
+  return filled;
 }
 
 // Which ways to try on a frame, in which order. Trying every way on every frame costs several

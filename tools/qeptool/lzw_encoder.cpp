@@ -9,8 +9,6 @@ namespace {
 
 constexpr int MaxCodeBits = 12;
 constexpr unsigned MaxCodes = 1u << MaxCodeBits;
-// Twice the code space keeps the probe chains short.
-constexpr int HashBits = 13;
 // How many strings the search for the longest match may try from one place; the choices
 // multiply with every pixel that may be coded either way.
 constexpr int SearchBudget = 256;
@@ -37,41 +35,49 @@ private:
   int pending_ = 0;
 };
 
-// The strings known so far: each is a shorter one's code and one more index.
+// The strings known so far: each is a shorter one's code and one more index. A flat table,
+// indexed by the shorter string's code and the index, finds one in a single look-up; each entry
+// is stamped with the generation that wrote it, so clearing the table is a new generation.
 class Dictionary {
 public:
-  // A small rectangle never learns many strings: a table sized to it is quicker to clear, and
-  // small ones are most of an animation's frames.
-  explicit Dictionary(std::size_t pixels)
-      : bits_(std::min(HashBits, static_cast<int>(std::bit_width(pixels + 258)) + 1)) {
+  explicit Dictionary(int symbolBits) : symbolBits_(symbolBits), table_(Table()) {
+    const std::size_t size = std::size_t{MaxCodes} << symbolBits;
+    if (table_.size() < size) table_.resize(size, 0);
     Clear();
   }
-  void Clear() { std::fill_n(keys_.begin(), std::size_t{1} << bits_, Empty); }
+  void Clear() {
+    generation_ = Generation()++;
+    if (generation_ < Generations) return;
+    std::fill(table_.begin(), table_.end(), 0u);
+    generation_ = 1;
+    Generation() = 2;
+  }
   // The code of the string `prefix` + `symbol`, or -1.
-  int Find(unsigned prefix, unsigned symbol) const { return codes_[Slot(prefix, symbol)]; }
+  int Find(unsigned prefix, unsigned symbol) const {
+    const std::uint32_t entry = table_[Slot(prefix, symbol)];
+    return entry >> MaxCodeBits == generation_ ? static_cast<int>(entry & (MaxCodes - 1)) : -1;
+  }
   void Add(unsigned prefix, unsigned symbol, unsigned code) {
-    const unsigned slot = Slot(prefix, symbol);
-    keys_[slot] = Key(prefix, symbol);
-    codes_[slot] = static_cast<int>(code);
+    table_[Slot(prefix, symbol)] = generation_ << MaxCodeBits | code;
   }
 
 private:
-  static constexpr std::uint32_t Empty = 0xFFFFFFFF;
-  static std::uint32_t Key(unsigned prefix, unsigned symbol) {
-    return std::uint32_t{prefix} << 8 | symbol;
+  static constexpr std::uint32_t Generations = 1u << (32 - MaxCodeBits);
+  // One table for all the codings of a run: it is large, and most of it is never touched.
+  static std::vector<std::uint32_t>& Table() {
+    thread_local std::vector<std::uint32_t> table;
+    return table;
   }
-  unsigned Slot(unsigned prefix, unsigned symbol) const {
-    const std::uint32_t key = Key(prefix, symbol);
-    // Multiplying by a constant near 2^32 / golden ratio spreads neighbouring keys apart.
-    unsigned slot = (key * 2654435761u) >> (32 - bits_);
-    const unsigned mask = (1u << bits_) - 1;
-    while (keys_[slot] != Empty && keys_[slot] != key) slot = (slot + 1) & mask;
-    if (keys_[slot] == Empty) codes_[slot] = -1;
-    return slot;
+  static std::uint32_t& Generation() {
+    thread_local std::uint32_t next = 1;  // entries of 0 belong to no generation
+    return next;
   }
-  int bits_;
-  std::array<std::uint32_t, 1u << HashBits> keys_;
-  mutable std::array<int, 1u << HashBits> codes_;
+  std::size_t Slot(unsigned prefix, unsigned symbol) const {
+    return std::size_t{prefix} << symbolBits_ | symbol;
+  }
+  int symbolBits_;
+  std::vector<std::uint32_t>& table_;
+  std::uint32_t generation_ = 0;
 };
 
 struct Match {
@@ -192,7 +198,7 @@ private:
 std::vector<std::uint8_t> EncodeFixed(std::span<const std::uint8_t> indices, int minCodeSize,
                                       std::size_t mostBytes) {
   CodeStream stream(minCodeSize, indices.size(), mostBytes);
-  Dictionary dictionary(indices.size());
+  Dictionary dictionary(minCodeSize);
   if (indices.empty()) return stream.Finish();
   unsigned prefix = indices[0];
   for (std::size_t i = 1; i < indices.size(); ++i) {
@@ -219,7 +225,7 @@ std::vector<std::uint8_t> LzwEncode(std::span<const std::uint8_t> indices, int m
                                     std::size_t most_bytes) {
   if (or_else.empty()) return EncodeFixed(indices, minCodeSize, most_bytes);
   CodeStream stream(minCodeSize, indices.size(), most_bytes);
-  Dictionary dictionary(indices.size());
+  Dictionary dictionary(minCodeSize);
   MatchSearch search(dictionary, indices, or_else);
   // The string that the code just written makes with the first index of the next one: the
   // decoder learns it only once it reads that next code, and so does the dictionary here.
