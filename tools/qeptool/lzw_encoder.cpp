@@ -120,17 +120,33 @@ private:
     return orElse_.empty() ? indices_[i] : orElse_[i];
   }
 
+  // The string `code` + `symbol`, or -1.
+  int Longer(unsigned code, std::uint8_t symbol, std::uint8_t first) const {
+    return pending_ && code == pendingPrefix_ && symbol == first ? static_cast<int>(pendingCode_)
+                                                                 : dictionary_.Find(code, symbol);
+  }
+  void Record(int code, std::size_t next, std::uint8_t first) {
+    const std::size_t length = next + 1 - at_;
+    if (length > best_.length) best_ = {static_cast<unsigned>(code), length, first};
+  }
+
+  // Depth first, the index before its alternative; a pixel with one way only continues the
+  // same walk rather than starting another, as most do.
   void Walk(unsigned code, std::size_t next, std::uint8_t first) {
-    if (next >= indices_.size() || --budget_ < 0) return;
-    const std::uint8_t choices[2] = {indices_[next], Alternative(next)};
-    for (int c = 0; c < (choices[1] == choices[0] ? 1 : 2); ++c) {
-      const int longer = pending_ && code == pendingPrefix_ && choices[c] == first
-                             ? static_cast<int>(pendingCode_)
-                             : dictionary_.Find(code, choices[c]);
-      if (longer < 0) continue;
-      const std::size_t length = next + 1 - at_;
-      if (length > best_.length) best_ = {static_cast<unsigned>(longer), length, first};
-      Walk(static_cast<unsigned>(longer), next + 1, first);
+    for (; next < indices_.size() && --budget_ >= 0; ++next) {
+      const std::uint8_t index = indices_[next];
+      const std::uint8_t other = Alternative(next);
+      int longer = Longer(code, index, first);
+      if (other != index) {
+        if (longer >= 0) {
+          Record(longer, next, first);
+          Walk(static_cast<unsigned>(longer), next + 1, first);
+        }
+        longer = Longer(code, other, first);
+      }
+      if (longer < 0) return;
+      Record(longer, next, first);
+      code = static_cast<unsigned>(longer);
     }
   }
 
