@@ -142,7 +142,9 @@ TEST_P(ExportApng, ChunksFollowTheFieldTableAndFramesMatchTheGif) {
   const ShownGif shown = ReadShownGif(folder / "a.gif");
   ASSERT_EQ(shown.frames.size(), 8u);
   for (std::size_t f = 0; f < shown.frames.size(); ++f) {
-    const std::string frame = folder / ("f" + std::to_string(f + 1));
+    std::string name = "f";  // appended, not "f" + ...: GCC 12 reports a false -Wrestrict there
+    name += std::to_string(f + 1);
+    const std::string frame = folder / name;
     std::uint32_t w = 0, h = 0;
     EXPECT_EQ(ReadRgba(frame + ".png", w, h), shown.frames[f]) << "frame " << f;
     std::ifstream text(frame + ".txt");

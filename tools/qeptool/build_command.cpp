@@ -49,9 +49,17 @@ std::vector<std::uint8_t> ReadListedFile(const std::string& file, const std::str
   }
 }
 
+// Appended piece by piece: the chain of temporaries draws a false -Wrestrict from GCC 12 in
+// Release builds.
 std::string ColourText(const std::vector<std::uint8_t>& rgb, std::size_t index) {
-  return "(" + std::to_string(rgb[index * 3]) + ", " + std::to_string(rgb[index * 3 + 1]) + ", " +
-         std::to_string(rgb[index * 3 + 2]) + ")";
+  std::string text = "(";
+  text += std::to_string(rgb[index * 3]);
+  text += ", ";
+  text += std::to_string(rgb[index * 3 + 1]);
+  text += ", ";
+  text += std::to_string(rgb[index * 3 + 2]);
+  text += ")";
+  return text;
 }
 
 // Each index becomes the reference's: the same index where both tables give it the same colour,

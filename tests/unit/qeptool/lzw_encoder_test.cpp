@@ -26,8 +26,10 @@ std::vector<std::uint8_t> Decode(const std::vector<std::uint8_t>& codes, int min
                                  std::size_t pixels) {
   Memory memory;
   auto& b = memory.bytes;
+  // Byte by byte: inserting a braced list draws a false -Warray-bounds from GCC 12 in Release.
   const auto word = [&](std::size_t v) {
-    b.insert(b.end(), {std::uint8_t(v & 0xFF), std::uint8_t(v >> 8)});
+    b.push_back(std::uint8_t(v & 0xFF));
+    b.push_back(std::uint8_t(v >> 8));
   };
   b = {'G', 'I', 'F', '8', '9', 'a'};
   word(pixels);
