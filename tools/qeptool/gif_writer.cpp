@@ -119,27 +119,44 @@ public:
     if (free != end) globalFree_ = static_cast<std::uint8_t>(free - changed_.begin());
   }
 
-  // The smallest of the ways in `tried`, tried in that order; `won` becomes the way it took.
-  // Each way is given up as soon as it comes out larger than the best so far, so the likely
-  // winners go first.
+  // The smallest of the ways in `tried`, in the global table and then in a local one; of equally
+  // small ones the first. `won` becomes the way it took. Each coding is given up as soon as it
+  // cannot win, so the cheap ways, those without choices for the LZW coder, go first: they make
+  // the costly ones give up sooner.
   Coding Best(std::span<const std::size_t> tried, std::size_t& won) {
     std::size_t colours = 0;
     for (std::size_t c = 0; c < 256; ++c) colours += changed_[c] || unchanged_[c] ? 1u : 0u;
     // A table of the rectangle's own colours pays for itself only with narrower codes.
     const bool tryLocal = TableBits(colours + 1) < globalBits_;
-    std::optional<Coding> best;
-    won = Ways.size() - 1;
+    struct Candidate {
+      std::size_t way;
+      bool local;
+    };
+    std::array<Candidate, 2 * Ways.size()> candidates;
+    std::size_t count = 0;
     for (const bool local : {false, true}) {
       if (local && !tryLocal) break;
       for (const std::size_t w : tried) {
         // Without unchanged pixels every way comes to the same.
-        if (!anyUnchanged_ && w + 1 != Ways.size()) continue;
-        std::optional<Coding> coding =
-            Code(Ways[w], local, best ? best->Size() : std::numeric_limits<std::size_t>::max());
-        if (coding && (!best || coding->Size() < best->Size())) {
-          best = std::move(coding);
-          won = w;
-        }
+        if (anyUnchanged_ || w + 1 == Ways.size()) candidates[count++] = {w, local};
+      }
+    }
+    std::optional<Coding> best;
+    std::size_t bestRank = 0;
+    won = Ways.size() - 1;
+    for (const bool flexible : {false, true}) {
+      for (std::size_t rank = 0; rank < count; ++rank) {
+        const Candidate& candidate = candidates[rank];
+        if (Ways[candidate.way].flexible != flexible) continue;
+        // One after the best in order must be smaller; one before it may tie.
+        const std::size_t most = !best              ? std::numeric_limits<std::size_t>::max()
+                                 : rank < bestRank ? best->Size()
+                                                   : best->Size() - 1;
+        std::optional<Coding> coding = Code(Ways[candidate.way], candidate.local, most);
+        if (!coding || coding->Size() > most) continue;
+        best = std::move(coding);
+        bestRank = rank;
+        won = candidate.way;
       }
     }
     // Drawing unchanged pixels again in a table of their own always serves.
@@ -149,7 +166,8 @@ public:
 
 private:
   // Empty when the global table has no free index for the transparency the way needs.
-  std::optional<Coding> Code(const Way& way, bool local, std::size_t mostBytes);
+  // Empty too when it would come out larger than `most` bytes.
+  std::optional<Coding> Code(const Way& way, bool local, std::size_t most);
   // Whether any pixel became transparent.
   bool MarkRuns(Unchanging unchanging, std::uint8_t transparent);
 
@@ -166,7 +184,7 @@ private:
   std::vector<std::uint8_t> orElse_;
 };
 
-std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t mostBytes) {
+std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t most) {
   const bool drawsUnchanged = way.flexible || way.unchanging != Unchanging::SeeThrough;
   const bool needsTransparent =
       anySeeThrough_ ||
@@ -197,13 +215,14 @@ std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t mo
   const std::uint8_t t = transparent.value_or(0);
   // What each kind of pixel becomes, and may become instead, looked up rather than worked out
   // pixel by pixel: a frame is coded several ways.
-  std::array<std::uint8_t, 0x400> first{}, other{};
-  for (std::size_t p = 0; p < first.size(); ++p) {
-    const bool unchanged = (p & Unchanged) != 0;
-    const bool seeThrough =
-        (p & SeeThrough) != 0 || (unchanged && way.unchanging == Unchanging::SeeThrough);
-    first[p] = seeThrough ? t : number[p & 0xFF];
-    other[p] = way.flexible && unchanged ? (first[p] == t ? number[p & 0xFF] : t) : first[p];
+  std::array<std::uint8_t, Unchanged + 0x100> first, other;
+  const bool unchangedSeeThrough = way.unchanging == Unchanging::SeeThrough;
+  for (std::size_t c = 0; c < 0x100; ++c) {
+    first[c] = other[c] = number[c];
+    first[SeeThrough + c] = other[SeeThrough + c] = t;
+    first[Unchanged + c] = unchangedSeeThrough ? t : number[c];
+    other[Unchanged + c] =
+        !way.flexible ? first[Unchanged + c] : (first[Unchanged + c] == t ? number[c] : t);
   }
   const std::size_t size = pixels_.size();
   const std::uint16_t* pixels = pixels_.data();
@@ -227,7 +246,10 @@ std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t mo
   }
   // Codes need only be wide enough for the indices used, not for the whole table.
   coding.codeBits = std::max(2, TableBits(std::size_t{highest} + 1));
-  coding.lzw = LzwEncode(indices_, coding.codeBits, orElse_, mostBytes);
+  // The codes may take what the frame's other bytes leave.
+  const std::size_t others = coding.Size();
+  if (most < others) return std::nullopt;
+  coding.lzw = LzwEncode(indices_, coding.codeBits, orElse_, most - others);
   if (coding.lzw.empty()) return std::nullopt;
   return coding;
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <optional>
 
 namespace {
@@ -40,43 +43,55 @@ private:
 // is stamped with the generation that wrote it, so clearing the table is a new generation.
 class Dictionary {
 public:
-  explicit Dictionary(int symbolBits) : symbolBits_(symbolBits), table_(Table()) {
-    const std::size_t size = std::size_t{MaxCodes} << symbolBits;
-    if (table_.size() < size) table_.resize(size, 0);
+  // `pixels` bounds the codes, and so the rows, the strings can have.
+  Dictionary(int symbolBits, std::size_t pixels) : symbolBits_(symbolBits), store_(Shared()) {
+    const std::size_t codes = std::min<std::size_t>(MaxCodes, pixels + (1u << symbolBits) + 2);
+    const std::size_t size = codes << symbolBits;
+    if (store_.size < size) {
+      // calloc's fresh pages are zero without being written: most of a large table is never
+      // touched, and writing it would cost more than the coding.
+      store_.entries.reset(static_cast<std::uint32_t*>(std::calloc(size, sizeof(std::uint32_t))));
+      if (!store_.entries) throw std::bad_alloc();
+      store_.size = size;
+    }
     Clear();
   }
   void Clear() {
-    generation_ = Generation()++;
+    generation_ = store_.nextGeneration++;
     if (generation_ < Generations) return;
-    std::fill(table_.begin(), table_.end(), 0u);
+    std::fill_n(store_.entries.get(), store_.size, 0u);
     generation_ = 1;
-    Generation() = 2;
+    store_.nextGeneration = 2;
   }
   // The code of the string `prefix` + `symbol`, or -1.
   int Find(unsigned prefix, unsigned symbol) const {
-    const std::uint32_t entry = table_[Slot(prefix, symbol)];
+    const std::uint32_t entry = store_.entries[Slot(prefix, symbol)];
     return entry >> MaxCodeBits == generation_ ? static_cast<int>(entry & (MaxCodes - 1)) : -1;
   }
   void Add(unsigned prefix, unsigned symbol, unsigned code) {
-    table_[Slot(prefix, symbol)] = generation_ << MaxCodeBits | code;
+    store_.entries[Slot(prefix, symbol)] = generation_ << MaxCodeBits | code;
   }
 
 private:
   static constexpr std::uint32_t Generations = 1u << (32 - MaxCodeBits);
-  // One table for all the codings of a run: it is large, and most of it is never touched.
-  static std::vector<std::uint32_t>& Table() {
-    thread_local std::vector<std::uint32_t> table;
-    return table;
-  }
-  static std::uint32_t& Generation() {
-    thread_local std::uint32_t next = 1;  // entries of 0 belong to no generation
-    return next;
+  struct Freed {
+    void operator()(std::uint32_t* entries) const { std::free(entries); }
+  };
+  // One table for all the codings of a run.
+  struct Store {
+    std::unique_ptr<std::uint32_t[], Freed> entries;
+    std::size_t size = 0;
+    std::uint32_t nextGeneration = 1;  // entries of 0 belong to no generation
+  };
+  static Store& Shared() {
+    thread_local Store store;
+    return store;
   }
   std::size_t Slot(unsigned prefix, unsigned symbol) const {
     return std::size_t{prefix} << symbolBits_ | symbol;
   }
   int symbolBits_;
-  std::vector<std::uint32_t>& table_;
+  Store& store_;
   std::uint32_t generation_ = 0;
 };
 
@@ -214,7 +229,7 @@ private:
 std::vector<std::uint8_t> EncodeFixed(std::span<const std::uint8_t> indices, int minCodeSize,
                                       std::size_t mostBytes) {
   CodeStream stream(minCodeSize, indices.size(), mostBytes);
-  Dictionary dictionary(minCodeSize);
+  Dictionary dictionary(minCodeSize, indices.size());
   if (indices.empty()) return stream.Finish();
   unsigned prefix = indices[0];
   for (std::size_t i = 1; i < indices.size(); ++i) {
@@ -241,7 +256,7 @@ std::vector<std::uint8_t> LzwEncode(std::span<const std::uint8_t> indices, int m
                                     std::size_t most_bytes) {
   if (or_else.empty()) return EncodeFixed(indices, minCodeSize, most_bytes);
   CodeStream stream(minCodeSize, indices.size(), most_bytes);
-  Dictionary dictionary(minCodeSize);
+  Dictionary dictionary(minCodeSize, indices.size());
   MatchSearch search(dictionary, indices, or_else);
   // The string that the code just written makes with the first index of the next one: the
   // decoder learns it only once it reads that next code, and so does the dictionary here.
