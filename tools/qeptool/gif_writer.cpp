@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -34,12 +35,14 @@ struct Rect {
   }
 };
 
-// The bounding box of the canvas pixels for which `differs(index)` holds.
-template <typename Differs>
-Rect BoundingBox(int width, int height, Differs differs) {
+// The bounding box of the canvas pixels for which `differs(index)` holds; `rowDiffers(row start)`
+// may pass over a row at once.
+template <typename Differs, typename RowDiffers>
+Rect BoundingBox(int width, int height, Differs differs, RowDiffers rowDiffers) {
   int left = width, top = height, right = -1, bottom = -1;
   for (int y = 0; y < height; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    if (!rowDiffers(row)) continue;
     for (int x = 0; x < width; ++x) {
       if (!differs(row + static_cast<std::size_t>(x))) continue;
       left = std::min(left, x);
@@ -50,6 +53,10 @@ Rect BoundingBox(int width, int height, Differs differs) {
   }
   if (right < 0) return {};
   return {left, top, right - left + 1, bottom - top + 1};
+}
+template <typename Differs>
+Rect BoundingBox(int width, int height, Differs differs) {
+  return BoundingBox(width, height, differs, [](std::size_t) { return true; });
 }
 
 // A pixel of a frame's rectangle: the GIF colour (global numbering) in the low byte, or one of
@@ -217,32 +224,29 @@ std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t mo
   // pixel by pixel: a frame is coded several ways.
   std::array<std::uint8_t, Unchanged + 0x100> first, other;
   const bool unchangedSeeThrough = way.unchanging == Unchanging::SeeThrough;
+  // The highest index used, known from the colours the rectangle has without a look at its pixels.
+  std::uint8_t highest = anySeeThrough_ ? t : 0;
   for (std::size_t c = 0; c < 0x100; ++c) {
     first[c] = other[c] = number[c];
     first[SeeThrough + c] = other[SeeThrough + c] = t;
     first[Unchanged + c] = unchangedSeeThrough ? t : number[c];
     other[Unchanged + c] =
         !way.flexible ? first[Unchanged + c] : (first[Unchanged + c] == t ? number[c] : t);
+    if (changed_[c]) highest = std::max(highest, number[c]);
+    if (unchanged_[c]) highest = std::max({highest, first[Unchanged + c], other[Unchanged + c]});
   }
   const std::size_t size = pixels_.size();
   const std::uint16_t* pixels = pixels_.data();
   indices_.resize(size);
   std::uint8_t* const indices = indices_.data();
-  std::uint8_t highest = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    indices[i] = first[pixels[i]];
-    highest = std::max(highest, indices[i]);
-  }
+  for (std::size_t i = 0; i < size; ++i) indices[i] = first[pixels[i]];
   // Runs made transparent may have taken the highest index away.
   if (MarkRuns(way.unchanging, t)) highest = *std::max_element(indices_.begin(), indices_.end());
   orElse_.clear();
   if (way.flexible) {
     orElse_.resize(size);
     std::uint8_t* const orElse = orElse_.data();
-    for (std::size_t i = 0; i < size; ++i) {
-      orElse[i] = other[pixels[i]];
-      highest = std::max(highest, orElse[i]);
-    }
+    for (std::size_t i = 0; i < size; ++i) orElse[i] = other[pixels[i]];
   }
   // Codes need only be wide enough for the indices used, not for the whole table.
   coding.codeBits = std::max(2, TableBits(std::size_t{highest} + 1));
@@ -453,8 +457,12 @@ std::vector<std::uint8_t> EncodeAnimatedGif(std::uint16_t width, std::uint16_t h
           std::fill(row + r.x, row + r.x + r.width, std::uint8_t{0});
         }
       }
-      rects[f] =
-          BoundingBox(width, height, [&](std::size_t i) { return pixels[i] != under[f][i]; });
+      // Most rows of an animation stay as they were: compared whole, they are passed over fast.
+      rects[f] = BoundingBox(
+          width, height, [&](std::size_t i) { return pixels[i] != under[f][i]; },
+          [&](std::size_t row) {
+            return std::memcmp(pixels.data() + row, under[f].data() + row, width) != 0;
+          });
     }
     if (rects[f].Empty()) rects[f] = {0, 0, 1, 1};
   }
