@@ -38,13 +38,27 @@ private:
   int pending_ = 0;
 };
 
+// Looks strings up in a dictionary's table: its entries hold the code plus the generation's base,
+// so an entry of another generation comes out of range.
+struct Lookup {
+  const std::uint32_t* entries;
+  int symbolBits;
+  std::uint32_t base;
+
+  // The code of the string `prefix` + `symbol`, or -1.
+  int Find(unsigned prefix, unsigned symbol) const {
+    const std::uint32_t code = entries[std::size_t{prefix} << symbolBits | symbol] - base;
+    return code < MaxCodes ? static_cast<int>(code) : -1;
+  }
+};
+
 // The strings known so far: each is a shorter one's code and one more index. A flat table,
-// indexed by the shorter string's code and the index, finds one in a single look-up; each entry
-// is stamped with the generation that wrote it, so clearing the table is a new generation.
+// indexed by the shorter string's code and the index, finds one in a single look-up; clearing
+// it is moving on to a new generation.
 class Dictionary {
 public:
   // `pixels` bounds the codes, and so the rows, the strings can have.
-  Dictionary(int symbolBits, std::size_t pixels) : symbolBits_(symbolBits), store_(Shared()) {
+  Dictionary(int symbolBits, std::size_t pixels) : store_(Shared()) {
     const std::size_t codes = std::min<std::size_t>(MaxCodes, pixels + (1u << symbolBits) + 2);
     const std::size_t size = codes << symbolBits;
     if (store_.size < size) {
@@ -54,22 +68,22 @@ public:
       if (!store_.entries) throw std::bad_alloc();
       store_.size = size;
     }
+    lookup_ = {store_.entries.get(), symbolBits, 0};
     Clear();
   }
   void Clear() {
-    generation_ = store_.nextGeneration++;
-    if (generation_ < Generations) return;
-    std::fill_n(store_.entries.get(), store_.size, 0u);
-    generation_ = 1;
-    store_.nextGeneration = 2;
+    std::uint32_t generation = store_.nextGeneration++;
+    if (generation == Generations) {
+      std::fill_n(store_.entries.get(), store_.size, 0u);
+      generation = 1;
+      store_.nextGeneration = 2;
+    }
+    lookup_.base = generation << MaxCodeBits;
   }
-  // The code of the string `prefix` + `symbol`, or -1.
-  int Find(unsigned prefix, unsigned symbol) const {
-    const std::uint32_t entry = store_.entries[Slot(prefix, symbol)];
-    return entry >> MaxCodeBits == generation_ ? static_cast<int>(entry & (MaxCodes - 1)) : -1;
-  }
+  const Lookup& View() const { return lookup_; }
+  int Find(unsigned prefix, unsigned symbol) const { return lookup_.Find(prefix, symbol); }
   void Add(unsigned prefix, unsigned symbol, unsigned code) {
-    store_.entries[Slot(prefix, symbol)] = generation_ << MaxCodeBits | code;
+    store_.entries[std::size_t{prefix} << lookup_.symbolBits | symbol] = lookup_.base + code;
   }
 
 private:
@@ -87,12 +101,8 @@ private:
     thread_local Store store;
     return store;
   }
-  std::size_t Slot(unsigned prefix, unsigned symbol) const {
-    return std::size_t{prefix} << symbolBits_ | symbol;
-  }
-  int symbolBits_;
   Store& store_;
-  std::uint32_t generation_ = 0;
+  Lookup lookup_{};
 };
 
 struct Match {
@@ -105,9 +115,8 @@ struct Match {
 // index or its alternative.
 class MatchSearch {
 public:
-  MatchSearch(const Dictionary& dictionary, std::span<const std::uint8_t> indices,
-              std::span<const std::uint8_t> orElse)
-      : dictionary_(dictionary), indices_(indices), orElse_(orElse) {}
+  MatchSearch(std::span<const std::uint8_t> indices, std::span<const std::uint8_t> orElse)
+      : indices_(indices), orElse_(orElse) {}
 
   // The string the decoder will learn from the code to be written: the last one written and the
   // index this one starts with. Only the search knows that index, and so only it can use it.
@@ -117,7 +126,8 @@ public:
     pendingCode_ = code;
   }
 
-  Match From(std::size_t at) {
+  Match From(std::size_t at, const Lookup& dictionary) {
+    dictionary_ = dictionary;
     at_ = at;
     budget_ = SearchBudget;
     best_ = {indices_[at], 1, indices_[at]};
@@ -131,9 +141,7 @@ public:
   }
 
 private:
-  std::uint8_t Alternative(std::size_t i) const {
-    return orElse_.empty() ? indices_[i] : orElse_[i];
-  }
+  std::uint8_t Alternative(std::size_t i) const { return orElse_[i]; }
 
   // The string `code` + `symbol`, or -1.
   int Longer(unsigned code, std::uint8_t symbol, std::uint8_t first) const {
@@ -165,7 +173,7 @@ private:
     }
   }
 
-  const Dictionary& dictionary_;
+  Lookup dictionary_{};
   std::span<const std::uint8_t> indices_;
   std::span<const std::uint8_t> orElse_;
   std::size_t at_ = 0;
@@ -257,14 +265,14 @@ std::vector<std::uint8_t> LzwEncode(std::span<const std::uint8_t> indices, int m
   if (or_else.empty()) return EncodeFixed(indices, minCodeSize, most_bytes);
   CodeStream stream(minCodeSize, indices.size(), most_bytes);
   Dictionary dictionary(minCodeSize, indices.size());
-  MatchSearch search(dictionary, indices, or_else);
+  MatchSearch search(indices, or_else);
   // The string that the code just written makes with the first index of the next one: the
   // decoder learns it only once it reads that next code, and so does the dictionary here.
   std::optional<unsigned> pendingCode;
   unsigned pendingPrefix = 0;
   for (std::size_t at = 0; at < indices.size();) {
     search.SetPending(pendingCode.has_value(), pendingPrefix, pendingCode.value_or(0));
-    const Match match = search.From(at);
+    const Match match = search.From(at, dictionary.View());
     if (pendingCode) dictionary.Add(pendingPrefix, match.first, *pendingCode);
     at += match.length;
     pendingCode = stream.Put(match.code, at < indices.size(), dictionary);
