@@ -484,23 +484,24 @@ std::vector<std::uint8_t> EncodeAnimatedGif(std::uint16_t width, std::uint16_t h
   gif.Byte(0);
   gif.Table(colours.table, colours.bits);
   if (count > 1) gif.LoopForever();
+  // What a pixel of each palette index becomes in a rectangle, unless it is unchanged.
+  std::array<std::uint16_t, 256> want{};
+  for (std::size_t p = 0; p < 256; ++p) {
+    want[p] = zeroSeeThrough && p == 0 ? SeeThrough : colours.number[p];
+  }
   std::vector<std::uint16_t> rectPixels;
   WayChoice choice;
   for (std::size_t f = 0; f < count; ++f) {
     const Rect& r = rects[f];
-    const std::vector<std::uint8_t>& pixels = frames[f].pixels;
-    rectPixels.clear();
+    rectPixels.resize(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
+    std::uint16_t* out = rectPixels.data();
     for (int y = r.y; y < r.y + r.height; ++y) {
-      for (int x = r.x; x < r.x + r.width; ++x) {
-        const std::size_t i = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
-        const std::uint8_t p = pixels[i];
-        std::uint16_t want = colours.number[p];
-        if (zeroSeeThrough && p == 0) {
-          want = SeeThrough;
-        } else if (f > 0 && p == under[f][i]) {
-          want |= Unchanged;
-        }
-        rectPixels.push_back(want);
+      const std::size_t row = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(r.x);
+      const std::uint8_t* now = frames[f].pixels.data() + row;
+      const std::uint8_t* before = under[f].data() + row;
+      for (int x = 0; x < r.width; ++x) {
+        const std::uint16_t w = want[now[x]];
+        *out++ = f > 0 && now[x] == before[x] && w != SeeThrough ? w | Unchanged : w;
       }
     }
     std::size_t won = 0;

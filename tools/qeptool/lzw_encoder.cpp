@@ -121,8 +121,7 @@ public:
   // The string the decoder will learn from the code to be written: the last one written and the
   // index this one starts with. Only the search knows that index, and so only it can use it.
   void SetPending(bool pending, unsigned prefix, unsigned code) {
-    pending_ = pending;
-    pendingPrefix_ = prefix;
+    pendingPrefix_ = pending ? prefix : MaxCodes;  // no code: nothing pending
     pendingCode_ = code;
   }
 
@@ -132,8 +131,8 @@ public:
     budget_ = SearchBudget;
     best_ = {indices_[at], 1, indices_[at]};
     Walk(indices_[at], at + 1, indices_[at]);
-    if (Alternative(at) != indices_[at]) {
-      const std::uint8_t other = Alternative(at);
+    if (orElse_[at] != indices_[at]) {
+      const std::uint8_t other = orElse_[at];
       if (best_.length == 1) best_ = {other, 1, other};
       Walk(other, at + 1, other);
     }
@@ -141,12 +140,10 @@ public:
   }
 
 private:
-  std::uint8_t Alternative(std::size_t i) const { return orElse_[i]; }
-
   // The string `code` + `symbol`, or -1.
   int Longer(unsigned code, std::uint8_t symbol, std::uint8_t first) const {
-    return pending_ && code == pendingPrefix_ && symbol == first ? static_cast<int>(pendingCode_)
-                                                                 : dictionary_.Find(code, symbol);
+    return code == pendingPrefix_ && symbol == first ? static_cast<int>(pendingCode_)
+                                                     : dictionary_.Find(code, symbol);
   }
   void Record(int code, std::size_t next, std::uint8_t first) {
     const std::size_t length = next + 1 - at_;
@@ -156,9 +153,10 @@ private:
   // Depth first, the index before its alternative; a pixel with one way only continues the
   // same walk rather than starting another, as most do.
   void Walk(unsigned code, std::size_t next, std::uint8_t first) {
-    for (; next < indices_.size() && --budget_ >= 0; ++next) {
+    const std::size_t size = indices_.size();
+    for (; next < size && --budget_ >= 0; ++next) {
       const std::uint8_t index = indices_[next];
-      const std::uint8_t other = Alternative(next);
+      const std::uint8_t other = orElse_[next];
       int longer = Longer(code, index, first);
       if (other != index) {
         if (longer >= 0) {
@@ -177,7 +175,6 @@ private:
   std::span<const std::uint8_t> indices_;
   std::span<const std::uint8_t> orElse_;
   std::size_t at_ = 0;
-  bool pending_ = false;
   unsigned pendingPrefix_ = 0;
   unsigned pendingCode_ = 0;
   Match best_;
