@@ -117,6 +117,7 @@ public:
     // left as they are, they look the same.
     for (std::size_t c = 0; c < 256; ++c) {
       unchanged_[c] = unchangedCount[c] > 0;
+      if (changed_[c] || unchanged_[c]) colours_[colourCount_++] = static_cast<std::uint8_t>(c);
       if (changed_[c] || unchangedCount[c] == 0) continue;
       if (!unchangedOnly_ || unchangedCount[c] > unchangedCount[*unchangedOnly_])
         unchangedOnly_ = c;
@@ -131,10 +132,8 @@ public:
   // cannot win, so the cheap ways, those without choices for the LZW coder, go first: they make
   // the costly ones give up sooner.
   Coding Best(std::span<const std::size_t> tried, std::size_t& won) {
-    std::size_t colours = 0;
-    for (std::size_t c = 0; c < 256; ++c) colours += changed_[c] || unchanged_[c] ? 1u : 0u;
     // A table of the rectangle's own colours pays for itself only with narrower codes.
-    const bool tryLocal = TableBits(colours + 1) < globalBits_;
+    const bool tryLocal = TableBits(colourCount_ + 1) < globalBits_;
     struct Candidate {
       std::size_t way;
       bool local;
@@ -183,6 +182,8 @@ private:
   const std::vector<Rgb>& global_;
   std::array<bool, 256> changed_{};           // colours of pixels that change
   std::array<bool, 256> unchanged_{};         // colours of pixels that stay
+  std::array<std::uint8_t, 256> colours_{};   // the colours of either, in order
+  std::size_t colourCount_ = 0;
   std::optional<std::size_t> unchangedOnly_;  // the most frequent colour only staying pixels have
   std::optional<std::uint8_t> globalFree_;    // the first global index no changing pixel has
   bool anySeeThrough_ = false;
@@ -199,8 +200,9 @@ std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t mo
   Coding coding;
   std::array<std::uint8_t, 256> number{};
   std::optional<std::uint8_t> transparent;
+  const std::span<const std::uint8_t> colours(colours_.data(), colourCount_);
   if (local) {
-    for (std::size_t c = 0; c < 256; ++c) {
+    for (const std::uint8_t c : colours) {
       if (!changed_[c] && !(drawsUnchanged && unchanged_[c])) continue;
       number[c] = static_cast<std::uint8_t>(coding.localTable.size());  // at most 256 colours
       if (unchangedOnly_ == c) transparent = number[c];
@@ -213,7 +215,7 @@ std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t mo
     }
     coding.tableBits = TableBits(coding.localTable.size());
   } else {
-    for (std::size_t c = 0; c < 256; ++c) number[c] = static_cast<std::uint8_t>(c);
+    for (const std::uint8_t c : colours) number[c] = c;
     coding.tableBits = globalBits_;
     transparent = globalFree_;
     if (needsTransparent && !transparent) return std::nullopt;
@@ -221,14 +223,14 @@ std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t mo
   if (needsTransparent) coding.transparent = transparent;
   const std::uint8_t t = transparent.value_or(0);
   // What each kind of pixel becomes, and may become instead, looked up rather than worked out
-  // pixel by pixel: a frame is coded several ways.
+  // pixel by pixel: a frame is coded several ways. Only the rectangle's colours are looked up.
   std::array<std::uint8_t, Unchanged + 0x100> first, other;
+  first[SeeThrough] = other[SeeThrough] = t;
   const bool unchangedSeeThrough = way.unchanging == Unchanging::SeeThrough;
   // The highest index used, known from the colours the rectangle has without a look at its pixels.
   std::uint8_t highest = anySeeThrough_ ? t : 0;
-  for (std::size_t c = 0; c < 0x100; ++c) {
+  for (const std::uint8_t c : colours) {
     first[c] = other[c] = number[c];
-    first[SeeThrough + c] = other[SeeThrough + c] = t;
     first[Unchanged + c] = unchangedSeeThrough ? t : number[c];
     other[Unchanged + c] =
         !way.flexible ? first[Unchanged + c] : (first[Unchanged + c] == t ? number[c] : t);
