@@ -104,4 +104,25 @@ INSTANTIATE_TEST_SUITE_P(
                     Stream{"AlternativesInRuns", 3, 20000, 8, 40, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The coder keeps its table from one coding to the next: what one coding learnt must not show in
+// another, not even once the table has been reused more often than it can tell codings apart.
+TEST(LzwEncoderTable, CodingsDoNotSeeEachOthersStrings) {
+  std::mt19937 random(3);
+  std::vector<std::uint8_t> pattern(5000);
+  for (std::uint8_t& p : pattern) p = std::uint8_t(random() % 4);
+  const std::vector<std::uint8_t> alone = LzwEncode(pattern, 2);
+  ASSERT_EQ(Decode(alone, 2, pattern.size()), pattern);
+
+  std::vector<std::uint8_t> wide(300);
+  for (std::size_t i = 0; i < wide.size(); ++i) wide[i] = std::uint8_t(i * 7 % 256);
+  LzwEncode(wide, 8);
+  EXPECT_EQ(LzwEncode(pattern, 2), alone);
+  // Strings the pattern has too, under other codes, then codings that learn nothing until the
+  // table has gone round all its generations: the pattern's coding comes back to the decoy's.
+  LzwEncode(std::vector<std::uint8_t>(pattern.rbegin(), pattern.rend()), 2);
+  const std::vector<std::uint8_t> one = {1};
+  for (int i = 0; i < (1 << 20) - 1; ++i) LzwEncode(one, 2);
+  EXPECT_EQ(LzwEncode(pattern, 2), alone);
+}
+
 }  // namespace
