@@ -21,14 +21,11 @@ void LoadChain(std::uint16_t count, std::uint8_t width, std::uint8_t height) {
   PictureTable.assign(count, Picture{});
   FrameTable.assign(count, FrameInfo{});
   for (std::uint16_t p = 0; p < count; ++p) {
-    Picture& picture = PictureTable[p];
-    picture.width = width;
-    picture.height = height;
     std::vector<std::uint8_t> pixels;
     for (int i = 0; i < width * height; ++i) {
       pixels.push_back(static_cast<std::uint8_t>(i % 7 == 0 ? 0 : 32 + p));
     }
-    picture.block = NewPixelBlock(width, height, pixels);
+    PictureTable[p] = NewPicture(width, height, pixels);
     const auto position = static_cast<std::uint8_t>(p);
     FrameTable[p] = {position, position, static_cast<std::uint8_t>((p + 1) % count), 0, 0, 1, 0};
   }

@@ -170,7 +170,7 @@ void DrawEditorPass() {
   AnimationTick();
   ChooseFrame();
   const FramePlacement at = FrameTopLeft(FrameBlock);
-  DrawPixelBlock(at.x, at.y, *FrameBlock.block);
+  DrawPixelBlock(at.x, at.y, FrameBlock.block);
   ErasePointer();
   MousePoll();
   DrawTitle();

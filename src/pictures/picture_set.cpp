@@ -101,19 +101,20 @@ std::uint16_t Word(const std::uint8_t* bytes) {
 
 }  // namespace
 
-PixelBlock NewPixelBlock(std::uint16_t width, std::uint16_t height,
-                         std::span<const std::uint8_t> pixels) {
-  auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(2 + pixels.size());
+Picture NewPicture(std::uint16_t width, std::uint16_t height,
+                   std::span<const std::uint8_t> pixels) {
+  const std::size_t stored = QepPixelCount(width, height);
+  auto bytes = std::make_unique<std::uint8_t[]>(2 + stored);
   bytes[0] = static_cast<std::uint8_t>(width);
   bytes[1] = static_cast<std::uint8_t>(height);
-  std::copy(pixels.begin(), pixels.end(), bytes.get() + 2);
-  const PixelBlock block(bytes.get(), 2 + pixels.size());
+  std::copy_n(pixels.begin(), std::min(stored, pixels.size()), bytes.get() + 2);
+  const Picture picture(bytes.get(), width, height);
   BlockStorage.push_back(std::move(bytes));
-  return block;
+  return picture;
 }
 
 std::span<const std::uint8_t> RecordPixels(const Picture& picture) {
-  return picture.block.subspan(2, QepPixelCount(picture.width, picture.height));
+  return picture.block().subspan(2);
 }
 
 std::uint16_t ReadPictureCount() {
@@ -131,32 +132,32 @@ void LoadPictureSet() {
   FileRead(file, HeaderExtra);
   // Every position below PictureCount (the probe's count) has an entry, even if the file changed.
   const std::size_t entries = std::max(count, PictureCount);
-  PictureTable.assign(entries, Picture{});
-  FrameTable.assign(entries, FrameInfo{});
+  // Each entry is written once, as its record is read: for small pictures the tables are a tenth
+  // of the bytes, and clearing them first would cost as much again.
+  PictureTable.clear();
+  FrameTable.clear();
+  PictureTable.reserve(entries);
+  FrameTable.reserve(entries);
   const std::uint32_t size = FileSize(file);
   RecordReader records(file, size > QepHeaderBytes ? size - QepHeaderBytes : 0);
   for (std::uint16_t p = 0; p < count; ++p) {
-    Picture& picture = PictureTable[p];
-    FrameInfo& frame = FrameTable[p];
     const std::uint8_t* header = records.Ensure(QepRecordHeaderBytes, CodeLocation::Here());
-    picture.width = Word(header);
-    picture.height = Word(header + 2);
-    frame.Next = header[4];
-    frame.Speed = header[5];
-    frame.Extra = header[6];
-    frame.Position = static_cast<std::uint8_t>(p);
-    frame.Current = frame.Position;
-    frame.Countdown = frame.Speed;
-    frame.Loaded = 1;
-    const std::size_t pixels = QepPixelCount(picture.width, picture.height);
+    const std::uint16_t width = Word(header);
+    const std::uint16_t height = Word(header + 2);
+    const auto position = static_cast<std::uint8_t>(p);
+    const std::uint8_t speed = header[5];
+    FrameTable.push_back({position, position, header[4], speed, speed, 1, header[6]});
+    const std::size_t pixels = QepPixelCount(width, height);
     std::uint8_t* record =
         records.Ensure(QepRecordHeaderBytes + pixels, CodeLocation::Here());
     std::uint8_t* block = record + QepRecordHeaderBytes - 2;
-    block[0] = static_cast<std::uint8_t>(picture.width);
-    block[1] = static_cast<std::uint8_t>(picture.height);
-    picture.block = {block, 2 + pixels};
+    block[0] = static_cast<std::uint8_t>(width);
+    block[1] = static_cast<std::uint8_t>(height);
+    PictureTable.emplace_back(block, width, height);
     records.Consume(QepRecordHeaderBytes + pixels);
   }
+  PictureTable.resize(entries);
+  FrameTable.resize(entries);
   FileClose(file);
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "pictures/set_file_format.h"
+
 // One picture's block: width mod 256, height mod 256, then the pixels the record holds, in file
 // order. A record whose pixel count wrapped in 16 bits holds fewer pixels than its dimension
 // bytes describe; the blit reads the ones it lacks as 0 (transparent), so they are never stored.
@@ -14,10 +16,27 @@ using PixelBlock = std::span<const std::uint8_t>;
 // The block of a picture without pixels, and of every table entry nothing was loaded into.
 inline constexpr std::array<std::uint8_t, 2> EmptyBlockBytes{};
 
-struct Picture {
-  PixelBlock block = EmptyBlockBytes;
-  std::uint16_t width = 0;   // as read from the file
+// A block's length is not kept: it is 2 + QepPixelCount(width, height), the dimension bytes and
+// the pixels the record holds, so an entry stays a pointer and two sides (16 bytes; a set of
+// 65,535 small pictures is mostly table). The block is given together with the sides it holds;
+// an entry made empty keeps the empty block whatever sides it is given later.
+class Picture {
+public:
+  Picture() = default;
+  // block holds at least 2 + QepPixelCount(width, height) bytes, for as long as the entry lives.
+  Picture(const std::uint8_t* block, std::uint16_t width, std::uint16_t height)
+      : width(width), height(height), block_(block) {}
+
+  PixelBlock block() const {
+    if (block_ == EmptyBlockBytes.data()) return EmptyBlockBytes;
+    return {block_, 2 + std::size_t{QepPixelCount(width, height)}};
+  }
+
+  std::uint16_t width = 0;  // as read from the file
   std::uint16_t height = 0;
+
+private:
+  const std::uint8_t* block_ = EmptyBlockBytes.data();
 };
 
 // The seven-byte frame-attribute record. Only Next, Speed and Extra are stored in the file.
@@ -32,11 +51,11 @@ struct FrameInfo {
   friend bool operator==(const FrameInfo&, const FrameInfo&) = default;
 };
 
-// A block made of the dimension bytes and a copy of the record's pixels (QepPixelCount of the two
-// sides), for tables that other means than the loader fill. It lives as long as the loaded set's
-// blocks: until ResetPictureSet.
-PixelBlock NewPixelBlock(std::uint16_t width, std::uint16_t height,
-                         std::span<const std::uint8_t> pixels);
+// A picture whose block is made of the dimension bytes and a copy of the record's pixels, for
+// tables that other means than the loader fill: QepPixelCount of the two sides, those that pixels
+// lacks taken as 0. Its block lives as long as the loaded set's blocks: until ResetPictureSet.
+Picture NewPicture(std::uint16_t width, std::uint16_t height,
+                   std::span<const std::uint8_t> pixels);
 // The pixels that the picture's record holds, within its block.
 std::span<const std::uint8_t> RecordPixels(const Picture& picture);
 

@@ -20,7 +20,7 @@ void AnimationTick() {
 
 void ChooseFrame() {
   const Picture& picture = PictureTable[PlayState.Current];
-  FrameBlock = {&picture.block, picture.width, picture.height};
+  FrameBlock = {picture.block(), picture.width, picture.height};
 }
 
 FramePlacement FrameTopLeft(const FrameBlockRef& frame) {

@@ -11,7 +11,7 @@ extern std::uint8_t SavedFlag;  // 1 while the set in memory equals the file
 
 // The picture drawn in the current pass.
 struct FrameBlockRef {
-  const PixelBlock* block = nullptr;
+  PixelBlock block;
   std::uint16_t width = 0;
   std::uint16_t height = 0;
 };

@@ -19,8 +19,8 @@
 namespace {
 
 void DrawAtStage(const Picture& picture) {
-  const FramePlacement at = FrameTopLeft({&picture.block, picture.width, picture.height});
-  DrawPixelBlock(at.x, at.y, picture.block);
+  const FramePlacement at = FrameTopLeft({picture.block(), picture.width, picture.height});
+  DrawPixelBlock(at.x, at.y, picture.block());
 }
 
 // What the file holds up to the end of its last record, as a save writes it.
@@ -43,7 +43,7 @@ void PlayAndDraw() {
     AnimationTick();
     AnimationTick();
     ChooseFrame();
-    if (FrameBlock.block != &PictureTable.at(PlayState.Current).block) {
+    if (FrameBlock.block.data() != PictureTable.at(PlayState.Current).block().data()) {
       Fault("the frame chosen is not the picture at Current");
     }
     DrawAtStage(PictureTable[p]);

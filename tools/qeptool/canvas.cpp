@@ -21,9 +21,7 @@ Canvas DrawFrame(const FrameBlockRef& frame, std::uint16_t width, std::uint16_t 
     const int rows = std::min<int>(ScreenHeight, height - bandTop);
     FillBar(0, 0, static_cast<std::int16_t>(width - 1), static_cast<std::int16_t>(rows - 1),
             background, display);
-    if (frame.block != nullptr) {
-      DrawPixelBlock(x, static_cast<std::int16_t>(y - bandTop), *frame.block);
-    }
+    DrawPixelBlock(x, static_cast<std::int16_t>(y - bandTop), frame.block);
     for (int row = 0; row < rows; ++row) {
       const std::uint8_t* from = display.pixels + row * ScreenWidth;
       std::copy(from, from + width, canvas.pixels.data() + std::size_t(bandTop + row) * width);

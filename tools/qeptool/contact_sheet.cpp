@@ -137,7 +137,7 @@ void ExportContactSheet(const ExportColours& colours, const std::string& output)
     sheet.Paste(Canvas(cellWidth, seeThrough ? pictureHeight : cellHeight, behind), x, y);
     const Picture& picture = PictureTable[p];
     if (picture.width != 0 && picture.height != 0) {
-      const FrameBlockRef frame{&picture.block, picture.width, picture.height};
+      const FrameBlockRef frame{picture.block(), picture.width, picture.height};
       sheet.Paste(DrawFrame(frame, picture.width, picture.height, 0, 0, behind), x, y);
     }
     DrawNumber(sheet, x, y + pictureHeight + 1, p, colours.text);

@@ -152,7 +152,7 @@ TEST_F(HostileFilesTest, PictureSets) {
           AnimationTick();
           ChooseFrame();
           const FramePlacement at = FrameTopLeft(FrameBlock);
-          DrawPixelBlock(at.x, at.y, *FrameBlock.block);
+          DrawPixelBlock(at.x, at.y, FrameBlock.block);
         }
         PictureSetName = folder / "saved";
         SavePictureSet();

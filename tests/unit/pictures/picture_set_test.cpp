@@ -142,10 +142,11 @@ TEST_F(PictureSetTest, LoadFillsTablesAndBlocks) {
     const QepRecord& record = file.records[p];
     EXPECT_EQ(picture.width, record.width);
     EXPECT_EQ(picture.height, record.height);
-    ASSERT_EQ(picture.block.size(), 2 + record.pixels.size());
-    EXPECT_EQ(picture.block[0], record.width);
-    EXPECT_EQ(picture.block[1], record.height);
-    EXPECT_TRUE(std::equal(record.pixels.begin(), record.pixels.end(), picture.block.begin() + 2));
+    const PixelBlock block = picture.block();
+    ASSERT_EQ(block.size(), 2 + record.pixels.size());
+    EXPECT_EQ(block[0], record.width);
+    EXPECT_EQ(block[1], record.height);
+    EXPECT_TRUE(std::equal(record.pixels.begin(), record.pixels.end(), block.begin() + 2));
   }
 }
 
@@ -166,7 +167,7 @@ TEST_F(PictureSetTest, BlocksHoldTheDimensionBytesAndTheRecordsPixelsOnly) {
     WriteBytes(PictureSetName, QepBytes(file));
     ProbeAndLoad();
     for (std::size_t p = 0; p < 3; ++p) {
-      const PixelBlock& block = PictureTable[p].block;
+      const PixelBlock block = PictureTable[p].block();
       const std::vector<std::uint8_t>& pixels = file.records[p].pixels;
       ASSERT_EQ(block.size(), 2 + pixels.size());
       EXPECT_EQ(block[0], file.records[p].width % 256);
@@ -266,7 +267,7 @@ TEST_F(PictureSetTest, TablesCoverTheProbedCountWhenTheFileShrinksBeforeTheLoad)
   ASSERT_EQ(PictureTable.size(), 2u);
   ASSERT_EQ(FrameTable.size(), 2u);
   EXPECT_EQ(PictureTable[1].width, 0);
-  EXPECT_EQ(PictureTable[1].block.size(), 2u);
+  EXPECT_EQ(PictureTable[1].block().size(), 2u);
 }
 
 // A set whose size the loader cannot know in advance: read in pieces of a megabyte and more, with

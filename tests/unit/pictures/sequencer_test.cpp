@@ -18,7 +18,7 @@ void MakeSet(const std::vector<Link>& links) {
   ResetSequencer();
   PictureCount = static_cast<std::uint16_t>(links.size());
   for (std::size_t p = 0; p < links.size(); ++p) {
-    PictureTable.push_back({NewPixelBlock(1, 1, std::vector<std::uint8_t>{0}), 1, 1});
+    PictureTable.push_back(NewPicture(1, 1, std::vector<std::uint8_t>{0}));
     const auto position = static_cast<std::uint8_t>(p);
     FrameTable.push_back({position, position, links[p].next, links[p].speed, links[p].speed, 1, 0});
   }
@@ -37,7 +37,7 @@ std::string Shown(std::uint16_t selected, int passes) {
   for (int i = 0; i < passes; ++i) {
     AnimationTick();
     ChooseFrame();
-    EXPECT_EQ(FrameBlock.block, &PictureTable[PlayState.Current].block);
+    EXPECT_EQ(FrameBlock.block.data(), PictureTable[PlayState.Current].block().data());
     shown += std::to_string(PlayState.Current) + " ";
   }
   return shown;
@@ -76,9 +76,9 @@ TEST(Sequencer, SelectingAPositionBeyond255StartsAtItsWrappedPosition) {
 
 TEST(Sequencer, FramesShareTheirBottomRightCorner) {
   const std::vector<std::pair<FrameBlockRef, FramePlacement>> cases = {
-      {{nullptr, 0, 0}, {141, 100}},        {{nullptr, 1, 1}, {140, 99}},
-      {{nullptr, 138, 85}, {3, 15}},        {{nullptr, 255, 255}, {-114, -155}},
-      {{nullptr, 65535, 1}, {142, 99}},  // 16-bit arithmetic
+      {{{}, 0, 0}, {141, 100}},        {{{}, 1, 1}, {140, 99}},
+      {{{}, 138, 85}, {3, 15}},        {{{}, 255, 255}, {-114, -155}},
+      {{{}, 65535, 1}, {142, 99}},  // 16-bit arithmetic
   };
   for (const auto& [frame, expected] : cases) {
     const FramePlacement got = FrameTopLeft(frame);

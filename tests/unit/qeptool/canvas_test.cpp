@@ -29,8 +29,7 @@ class DrawFrameOnCanvas : public testing::TestWithParam<Placement> {};
 TEST_P(DrawFrameOnCanvas, MatchesAPixelByPixelCopy) {
   const Placement& p = GetParam();
   const std::vector<std::uint8_t> block = PatternBlock(p.blockWidth, p.blockHeight);
-  const PixelBlock view = block;
-  const FrameBlockRef frame{&view, p.blockWidth, p.blockHeight};
+  const FrameBlockRef frame{block, p.blockWidth, p.blockHeight};
   constexpr std::uint8_t Background = 250;
   std::vector<std::uint8_t> expected(std::size_t{p.canvasWidth} * p.canvasHeight, Background);
   for (int by = 0; by < p.blockHeight; ++by) {
