@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -55,15 +54,14 @@ bool PlainRead(const std::string& name, std::size_t size) {
   return ok;
 }
 
-// A plain read, then the tables of that many pictures written into fresh memory as well: the
-// least that a load which fills the tables can cost.
+// A plain read, then the tables of that many pictures written into fresh memory as well, taken
+// as the load takes it: the least that a load which fills the tables can cost.
 bool PlainReadAndTables(const std::string& name, std::size_t size, std::size_t pictures) {
   if (!PlainRead(name, size)) return false;
-  const std::size_t tableBytes = pictures * (sizeof(Picture) + sizeof(FrameInfo));
-  const auto tables = std::make_unique_for_overwrite<std::uint8_t[]>(tableBytes);
-  std::memset(tables.get(), 1, tableBytes);
-  const volatile std::uint8_t last = tables[tableBytes - 1];
-  return last == 1;
+  PictureList pictureTable(pictures);
+  FrameList frameTable(pictures, FrameInfo{1, 1, 1, 1, 1, 1, 1});
+  const volatile std::uint8_t last = frameTable.back().Extra;
+  return last == 1 && pictureTable.back().width == 0;
 }
 
 bool PlainWriteAndFlush(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -169,8 +167,8 @@ bool BenchLoading(const std::string& folder, const char* title, int pictures, in
               side, side, bytes.size(), rounds);
   PrintRatio("load", "plain read", load, LoadGoal);
   PrintRatio("check/info reading", "load", tool, LoadGoal);
-  std::printf("  plain read and the tables' %zu bytes written into fresh memory: ratio %.3f to the "
-              "plain read, the least a load can reach\n",
+  std::printf("  plain read and the tables' %zu bytes written into fresh memory (as the load takes "
+              "it): ratio %.3f to the plain read, the least a load can reach\n",
               count * (sizeof(Picture) + sizeof(FrameInfo)), floor.ratio);
   std::printf("  read calls: load %llu, check/info %llu; bytes read: load %llu, check/info %llu\n",
               editorReads.calls, toolReads.calls, editorReads.bytes, toolReads.bytes);

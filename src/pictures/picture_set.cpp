@@ -13,8 +13,8 @@
 std::string PictureSetName;
 std::uint16_t PictureCount = 0;
 std::array<std::uint8_t, 4> HeaderExtra{};
-std::vector<Picture> PictureTable;
-std::vector<FrameInfo> FrameTable;
+PictureList PictureTable;
+FrameList FrameTable;
 
 namespace {
 
@@ -45,6 +45,11 @@ std::vector<std::unique_ptr<std::uint8_t[]>> BlockStorage;
 constexpr std::size_t ChunkLimit = std::size_t{64} << 20;
 // Records are taken apart after each read of this size, while its bytes are still in the cache.
 constexpr std::size_t ReadStep = std::size_t{1} << 20;
+// Small pictures' record headers lie too far apart for the processor to fetch them ahead on its
+// own, and the loop then waits on memory at every record: the lines this far ahead are asked for
+// while a record is taken apart.
+constexpr std::size_t PrefetchBytes = 4096;
+constexpr std::size_t CacheLineBytes = 64;
 
 // The records of an open set, read in large pieces. The standard stream is read exactly as far as
 // the records go, since whatever follows them there belongs to the next reader.
@@ -55,6 +60,22 @@ public:
 
   // The next count bytes of the file in one piece, from the record being read on.
   std::uint8_t* Ensure(std::size_t count, CodeLocation where) {
+    if (filled_ - taken_ < count) Fill(count, where);
+    return chunk_ + taken_;
+  }
+
+  void Consume(std::size_t count) {
+    taken_ += count;
+    const std::size_t ahead = std::min(taken_ + PrefetchBytes, filled_);
+    for (prefetched_ = std::max(prefetched_, taken_); prefetched_ < ahead;
+         prefetched_ += CacheLineBytes) {
+      __builtin_prefetch(chunk_ + prefetched_);
+    }
+  }
+
+private:
+  // Kept out of the loop over the records: nearly every record is already in the chunk.
+  [[gnu::noinline]] void Fill(std::size_t count, CodeLocation where) {
     if (capacity_ - taken_ < count) NewChunk(count);
     while (filled_ - taken_ < count) {
       const std::size_t want = file_.standardStream ? count - (filled_ - taken_)
@@ -65,12 +86,8 @@ public:
       read_ += got;
       unread_ -= std::min(unread_, got);
     }
-    return chunk_ + taken_;
   }
 
-  void Consume(std::size_t count) { taken_ += count; }
-
-private:
   void NewChunk(std::size_t atLeast) {
     const std::size_t pending = filled_ - taken_;  // the start of the record being read
     // A file of unknown size (a pipe) gets chunks that grow with what it has given so far.
@@ -83,6 +100,7 @@ private:
     capacity_ = size;
     filled_ = pending;
     taken_ = 0;
+    prefetched_ = 0;
   }
 
   DosFile& file_;
@@ -93,6 +111,7 @@ private:
   std::size_t capacity_ = 0;
   std::size_t filled_ = 0;
   std::size_t taken_ = 0;
+  std::size_t prefetched_ = 0;
 };
 
 std::uint16_t Word(const std::uint8_t* bytes) {
@@ -201,7 +220,7 @@ void ResetPictureSet() {
   PictureCount = 0;
   HeaderExtra = {};
   // Swapped with empty ones so that their memory goes back as well.
-  std::vector<Picture>().swap(PictureTable);
-  std::vector<FrameInfo>().swap(FrameTable);
+  PictureList().swap(PictureTable);
+  FrameList().swap(FrameTable);
   decltype(BlockStorage)().swap(BlockStorage);
 }

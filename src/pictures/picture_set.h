@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pictures/set_file_format.h"
+#include "platform/table_memory.h"
 
 // One picture's block: width mod 256, height mod 256, then the pixels the record holds, in file
 // order. A record whose pixel count wrapped in 16 bits holds fewer pixels than its dimension
@@ -63,8 +64,10 @@ extern std::string PictureSetName;  // the set's file, as the command line named
 extern std::uint16_t PictureCount;
 extern std::array<std::uint8_t, 4> HeaderExtra;
 // Indexed by the picture's position in the file; they hold PictureCount entries.
-extern std::vector<Picture> PictureTable;
-extern std::vector<FrameInfo> FrameTable;
+using PictureList = std::vector<Picture, TableAllocator<Picture>>;
+using FrameList = std::vector<FrameInfo, TableAllocator<FrameInfo>>;
+extern PictureList PictureTable;
+extern FrameList FrameTable;
 
 // All of these work on the file named PictureSetName.
 std::uint16_t ReadPictureCount();

@@ -24,8 +24,8 @@ namespace {
 
 struct SetInMemory {
   std::uint16_t count;
-  std::vector<Picture> pictures;
-  std::vector<FrameInfo> frames;
+  PictureList pictures;
+  FrameList frames;
 };
 
 QepFile Set(int pictures, std::uint8_t seed, std::uint8_t speed) {
