@@ -223,6 +223,8 @@ TEST_F(PictureSetTest, LoadThenSaveReproducesTheFileAsVersion4WithoutTrailingByt
   large.records = {PatternRecord(255, 255, 1), PatternRecord(256, 3, 2),
                    PatternRecord(65535, 65535, 3), PatternRecord(0, 65535, 4)};
   cases.emplace_back("large and empty pictures", large);
+  // Tables large enough to be held apart from the heap.
+  cases.emplace_back("65,535 pictures", WrappedSizesSet());
 
   for (auto& [name, file] : cases) {
     SCOPED_TRACE(name);
@@ -255,6 +257,39 @@ TEST_F(PictureSetTest, NamesLongerThan255CharactersAreUsedWhole) {
   WriteBytes(PictureSetName, QepBytes(TwoPictures()));
   ProbeAndLoad();
   EXPECT_EQ(PictureCount, 2);
+}
+
+// The block's length follows from the sides, so it must never promise more than is there.
+TEST_F(PictureSetTest, APicturesBlockIsItsDimensionBytesAndTheRecordsPixels) {
+  Picture empty;
+  empty.width = 300;
+  empty.height = 200;
+  EXPECT_EQ(empty.block().data(), EmptyBlockBytes.data());
+  EXPECT_EQ(empty.block().size(), 2u);
+  EXPECT_TRUE(RecordPixels(empty).empty());
+
+  struct Case {
+    std::uint16_t width, height;
+    std::vector<std::uint8_t> pixels, block;
+  };
+  const std::vector<Case> cases = {
+      {2, 2, {1, 2, 3, 4}, {2, 2, 1, 2, 3, 4}},
+      {2, 2, {1, 2}, {2, 2, 1, 2, 0, 0}},           // missing pixels read as 0
+      {2, 1, {1, 2, 3, 4}, {2, 1, 1, 2}},           // extra ones are not kept
+      {0, 5, {1}, {0, 5}},
+      {257, 256, {7}, {1, 0, 7}},                   // 65,792 pixels wrap to 256 in 16 bits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const Picture picture = NewPicture(c.width, c.height, c.pixels);
+    EXPECT_EQ(picture.width, c.width);
+    EXPECT_EQ(picture.height, c.height);
+    const PixelBlock block = picture.block();
+    ASSERT_EQ(block.size(), 2u + QepPixelCount(c.width, c.height));
+    EXPECT_TRUE(std::equal(c.block.begin(), c.block.end(), block.begin()));
+    EXPECT_TRUE(std::all_of(block.begin() + static_cast<long>(c.block.size()), block.end(),
+                            [](std::uint8_t pixel) { return pixel == 0; }));
+  }
 }
 
 TEST_F(PictureSetTest, TablesCoverTheProbedCountWhenTheFileShrinksBeforeTheLoad) {
