@@ -152,7 +152,7 @@ void LoadPictureSet() {
   // Every position below PictureCount (the probe's count) has an entry, even if the file changed.
   const std::size_t entries = std::max(count, PictureCount);
   // Each entry is written once, as its record is read: for small pictures the tables are a tenth
-  // of the bytes, and clearing them first would cost as much again.
+  // of the bytes, and clearing them first would write them twice.
   PictureTable.clear();
   FrameTable.clear();
   PictureTable.reserve(entries);

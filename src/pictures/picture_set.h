@@ -18,9 +18,9 @@ using PixelBlock = std::span<const std::uint8_t>;
 inline constexpr std::array<std::uint8_t, 2> EmptyBlockBytes{};
 
 // A block's length is not kept: it is 2 + QepPixelCount(width, height), the dimension bytes and
-// the pixels the record holds, so an entry stays a pointer and two sides (16 bytes; a set of
-// 65,535 small pictures is mostly table). The block is given together with the sides it holds;
-// an entry made empty keeps the empty block whatever sides it is given later.
+// the pixels the record holds, so an entry stays a pointer and two sides (16 bytes: for small
+// pictures the tables are a tenth of what a load writes). The block is given together with the
+// sides it holds; an entry made empty keeps the empty block whatever sides it is given later.
 class Picture {
 public:
   Picture() = default;
