@@ -314,7 +314,8 @@ bool RectCoder::MarkRuns(Unchanging unchanging, std::uint8_t t) {
 
 // Which ways to try on a frame, in which order. Trying every way on every frame costs several
 // times what coding the frame once does; an animation's frames are alike, so after a few frames
-// only the ways that have won most are tried, with every way again now and then.
+// only the ways that have won most are tried, with every way again now and then. A way that has
+// not won yet waits for that.
 class WayChoice {
 public:
   std::span<const std::size_t> Next() {
@@ -322,12 +323,15 @@ public:
     std::stable_sort(order_.begin(), order_.end(),
                      [&](std::size_t a, std::size_t b) { return wins_[a] > wins_[b]; });
     const bool all = frame_++ % Renewal < Learning;
-    return std::span<const std::size_t>(order_).first(all ? Ways.size() : Kept);
+    const auto winners = static_cast<std::size_t>(
+        std::count_if(wins_.begin(), wins_.end(), [](std::size_t w) { return w > 0; }));
+    return std::span<const std::size_t>(order_).first(
+        all ? Ways.size() : std::clamp<std::size_t>(winners, 1, Kept));
   }
   void Won(std::size_t way) { ++wins_[way]; }
 
 private:
-  static constexpr std::size_t Learning = 4;  // frames with every way, of each Renewal
+  static constexpr std::size_t Learning = 2;  // frames with every way, of each Renewal
   static constexpr std::size_t Renewal = 32;
   static constexpr std::size_t Kept = 3;
   std::size_t frame_ = 0;
@@ -438,32 +442,38 @@ std::vector<std::uint8_t> EncodeAnimatedGif(std::uint16_t width, std::uint16_t h
       return after.pixels[i] == 0 && before.pixels[i] != 0;
     });
   };
-  std::vector<std::vector<std::uint8_t>> under(count);  // what each frame is drawn over
+  // What frame f is drawn over: the frame before, less its rectangle if it is disposed of. Made
+  // again when needed rather than kept for every frame.
+  std::vector<std::uint8_t> under(area, 0);
+  const auto drawUnder = [&](std::size_t f) {
+    if (f == 0) return;
+    under = frames[f - 1].pixels;
+    if (!toBackground[f - 1]) return;
+    const Rect& r = rects[f - 1];
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      const auto row = under.begin() + static_cast<std::ptrdiff_t>(y) * width;
+      std::fill(row + r.x, row + r.x + r.width, std::uint8_t{0});
+    }
+  };
   for (std::size_t f = 0; f < count; ++f) {
     const std::vector<std::uint8_t>& pixels = frames[f].pixels;
     if (f == 0) {
       // Nothing stands under the first frame: with colour 0 opaque it must cover the canvas.
-      under[0].assign(area, 0);
       rects[0] = zeroSeeThrough
                      ? BoundingBox(width, height, [&](std::size_t i) { return pixels[i] != 0; })
                      : Rect{0, 0, width, height};
     } else {
       const Rect clear = clearsNeeded(frames[f - 1], frames[f]);
-      under[f] = frames[f - 1].pixels;
       if (!clear.Empty()) {
         toBackground[f - 1] = true;
         rects[f - 1].Include(clear);
-        const Rect& r = rects[f - 1];
-        for (int y = r.y; y < r.y + r.height; ++y) {
-          const auto row = under[f].begin() + static_cast<std::ptrdiff_t>(y) * width;
-          std::fill(row + r.x, row + r.x + r.width, std::uint8_t{0});
-        }
       }
+      drawUnder(f);
       // Most rows of an animation stay as they were: compared whole, they are passed over fast.
       rects[f] = BoundingBox(
-          width, height, [&](std::size_t i) { return pixels[i] != under[f][i]; },
+          width, height, [&](std::size_t i) { return pixels[i] != under[i]; },
           [&](std::size_t row) {
-            return std::memcmp(pixels.data() + row, under[f].data() + row, width) != 0;
+            return std::memcmp(pixels.data() + row, under.data() + row, width) != 0;
           });
     }
     if (rects[f].Empty()) rects[f] = {0, 0, 1, 1};
@@ -495,12 +505,13 @@ std::vector<std::uint8_t> EncodeAnimatedGif(std::uint16_t width, std::uint16_t h
   WayChoice choice;
   for (std::size_t f = 0; f < count; ++f) {
     const Rect& r = rects[f];
+    drawUnder(f);
     rectPixels.resize(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
     std::uint16_t* out = rectPixels.data();
     for (int y = r.y; y < r.y + r.height; ++y) {
       const std::size_t row = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(r.x);
       const std::uint8_t* now = frames[f].pixels.data() + row;
-      const std::uint8_t* before = under[f].data() + row;
+      const std::uint8_t* before = under.data() + row;
       for (int x = 0; x < r.width; ++x) {
         const std::uint16_t w = want[now[x]];
         *out++ = f > 0 && now[x] == before[x] && w != SeeThrough ? w | Unchanged : w;
