@@ -404,15 +404,21 @@ struct Colours {
 
 Colours GlobalColours(const Rgb8Palette& palette, std::span<const GifFrame> frames,
                       ColourZero zero) {
-  std::array<bool, 256> used{};
+  std::array<std::size_t, 256> count{};
   for (const GifFrame& frame : frames) {
-    for (const std::uint8_t p : frame.pixels) used[p] = true;
+    for (const std::uint8_t p : frame.pixels) ++count[p];
   }
-  if (zero == ColourZero::Transparent) used[0] = false;
+  if (zero == ColourZero::Transparent) count[0] = 0;
+  // The commonest colours first: a frame without the rare ones then needs narrower codes.
+  std::array<std::uint8_t, 256> order;
+  std::iota(order.begin(), order.end(), std::uint8_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint8_t a, std::uint8_t b) { return count[a] > count[b]; });
   Colours colours;
-  for (std::size_t i = 0; i < 256; ++i) {
-    if (!used[i]) continue;
-    const Rgb rgb{palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]};
+  for (const std::uint8_t i : order) {
+    if (count[i] == 0) continue;
+    const std::size_t at = std::size_t{i} * 3;
+    const Rgb rgb{palette[at], palette[at + 1], palette[at + 2]};
     const auto same = std::find(colours.table.begin(), colours.table.end(), rgb);
     colours.number[i] = static_cast<std::uint8_t>(same - colours.table.begin());  // < 256
     if (same == colours.table.end()) colours.table.push_back(rgb);
