@@ -405,15 +405,24 @@ struct Colours {
 Colours GlobalColours(const Rgb8Palette& palette, std::span<const GifFrame> frames,
                       ColourZero zero) {
   std::array<std::size_t, 256> count{};
-  for (const GifFrame& frame : frames) {
-    for (const std::uint8_t p : frame.pixels) ++count[p];
+  std::array<std::size_t, 256> changing{};  // frames in which the colour is among the changes
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    std::array<bool, 256> changes{};
+    for (std::size_t i = 0; i < frames[f].pixels.size(); ++i) {
+      const std::uint8_t p = frames[f].pixels[i];
+      ++count[p];
+      if (f > 0 && frames[f - 1].pixels[i] != p) changes[p] = true;
+    }
+    for (std::size_t c = 0; c < 256; ++c) changing[c] += changes[c];
   }
   if (zero == ColourZero::Transparent) count[0] = 0;
-  // The commonest colours first: a frame without the rare ones then needs narrower codes.
+  // A frame's codes are as wide as the highest index its changes need: the colours that change in
+  // the most frames come first, then the commonest.
   std::array<std::uint8_t, 256> order;
   std::iota(order.begin(), order.end(), std::uint8_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::uint8_t a, std::uint8_t b) { return count[a] > count[b]; });
+  std::stable_sort(order.begin(), order.end(), [&](std::uint8_t a, std::uint8_t b) {
+    return changing[a] != changing[b] ? changing[a] > changing[b] : count[a] > count[b];
+  });
   Colours colours;
   for (const std::uint8_t i : order) {
     if (count[i] == 0) continue;
