@@ -404,28 +404,36 @@ struct Colours {
 
 Colours GlobalColours(const Rgb8Palette& palette, std::span<const GifFrame> frames,
                       ColourZero zero) {
-  std::array<std::size_t, 256> count{};
+  // In the order they first appear: a pixel that a frame leaves as it was is no new colour.
+  std::vector<std::uint8_t> order;
+  std::array<bool, 256> listed{};
+  const auto list = [&](std::uint8_t p) {
+    if (listed[p]) return;
+    listed[p] = true;
+    order.push_back(p);
+  };
+  if (!frames.empty()) {
+    for (const std::uint8_t p : frames[0].pixels) list(p);
+  }
   std::array<std::size_t, 256> changing{};  // frames in which the colour is among the changes
-  for (std::size_t f = 0; f < frames.size(); ++f) {
+  for (std::size_t f = 1; f < frames.size(); ++f) {
     std::array<bool, 256> changes{};
-    for (std::size_t i = 0; i < frames[f].pixels.size(); ++i) {
-      const std::uint8_t p = frames[f].pixels[i];
-      ++count[p];
-      if (f > 0 && frames[f - 1].pixels[i] != p) changes[p] = true;
+    const std::vector<std::uint8_t>& now = frames[f].pixels;
+    const std::vector<std::uint8_t>& before = frames[f - 1].pixels;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      if (now[i] == before[i]) continue;
+      changes[now[i]] = true;
+      list(now[i]);
     }
     for (std::size_t c = 0; c < 256; ++c) changing[c] += changes[c];
   }
-  if (zero == ColourZero::Transparent) count[0] = 0;
+  if (zero == ColourZero::Transparent) std::erase(order, std::uint8_t{0});
   // A frame's codes are as wide as the highest index its changes need: the colours that change in
-  // the most frames come first, then the commonest.
-  std::array<std::uint8_t, 256> order;
-  std::iota(order.begin(), order.end(), std::uint8_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::uint8_t a, std::uint8_t b) {
-    return changing[a] != changing[b] ? changing[a] > changing[b] : count[a] > count[b];
-  });
+  // the most frames come first.
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint8_t a, std::uint8_t b) { return changing[a] > changing[b]; });
   Colours colours;
   for (const std::uint8_t i : order) {
-    if (count[i] == 0) continue;
     const std::size_t at = std::size_t{i} * 3;
     const Rgb rgb{palette[at], palette[at + 1], palette[at + 2]};
     const auto same = std::find(colours.table.begin(), colours.table.end(), rgb);
