@@ -1,8 +1,9 @@
 // Exports the sample set and a generated set of 200 pictures as GIFs with qeptool and makes
 // the same frames as small as gifsicle -O2 and ImageMagick's convert -layers Optimize can; prints
 // the sizes, the median times of whole runs of each program and the ratios beside the goals
-// (qeptool's GIF no larger and no slower than gifsicle's). Then times --png and --sheet exports
-// and counts their flushes to the disk (the goal: one), where strace is installed.
+// (qeptool's GIF no larger and no slower than gifsicle's), after qeptool's start-up beside
+// gifsicle's. Then times --png and --sheet exports and counts their flushes to the disk (the
+// goal: one), where strace is installed.
 //
 // Usage: qep-bench-exports [FOLDER] [ROUNDS]
 // FOLDER defaults to /dev/shm where it exists, so that disk flushes do not blur the comparison
@@ -169,6 +170,17 @@ int main(int argc, char** argv) {
   const std::string generated = (folder / "set200.qep").string();
   WriteGeneratedSet(generated);
   std::printf("%s in %s, median of %d runs each\n", qeptool.c_str(), folder.c_str(), rounds);
+
+  // What every run pays before its first pixel, and a PNG export, the one that loads libpng;
+  // start-ups differ by tens of microseconds, so they take more runs.
+  const int startRounds = rounds * 20;
+  const std::string apng = (folder / "ours.png").string();
+  std::printf("start-up (median of %d) qeptool --version %.3f ms, info %.3f ms, export -o .png "
+              "%.3f ms | gifsicle --version %.3f ms\n",
+              startRounds, MedianMs({qeptool, "--version"}, startRounds),
+              MedianMs({qeptool, "info", QEP_SAMPLE_SET}, startRounds),
+              MedianMs({qeptool, "export", QEP_SAMPLE_SET, "-o", apng}, startRounds),
+              MedianMs({"gifsicle", "--version"}, startRounds));
 
   const bool haveConvert = Installed("convert");
   const std::vector<Case> cases = {

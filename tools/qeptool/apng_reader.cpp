@@ -1,10 +1,9 @@
-#include <png.h>
-
 #include <algorithm>
 #include <optional>
 
 #include "animation_reader.h"
 #include "png_chunks.h"
+#include "png_library.h"
 #include "tool_error.h"
 
 namespace {
@@ -58,13 +57,13 @@ std::vector<std::uint8_t> DecodeFrame(std::span<const std::uint8_t> header,
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   std::vector<std::uint8_t> rgba;
-  if (png_image_begin_read_from_memory(&image, png.data(), png.size()) != 0) {
+  if (Png().image_begin_read_from_memory(&image, png.data(), png.size()) != 0) {
     image.format = PNG_FORMAT_RGBA;
     rgba.resize(std::size_t{control.width} * control.height * 4);
-    if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0) return rgba;
+    if (Png().image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0) return rgba;
   }
   const std::string message = image.message;
-  png_image_free(&image);
+  Png().image_free(&image);
   throw ToolError{name + ": not a readable PNG (" + message + ")"};
 }
 

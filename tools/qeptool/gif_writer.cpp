@@ -314,7 +314,8 @@ bool RectCoder::MarkRuns(Unchanging unchanging, std::uint8_t t) {
 
 // Which ways to try on a frame, in which order. Trying every way on every frame costs several
 // times what coding the frame once does; an animation's frames are alike, so after a few frames
-// only the ways that have won most are tried, with every way again now and then.
+// only the ways that have won most are tried, with every way again now and then. A way that has
+// not won yet waits for that.
 class WayChoice {
 public:
   std::span<const std::size_t> Next() {
@@ -322,12 +323,15 @@ public:
     std::stable_sort(order_.begin(), order_.end(),
                      [&](std::size_t a, std::size_t b) { return wins_[a] > wins_[b]; });
     const bool all = frame_++ % Renewal < Learning;
-    return std::span<const std::size_t>(order_).first(all ? Ways.size() : Kept);
+    const auto winners = static_cast<std::size_t>(
+        std::count_if(wins_.begin(), wins_.end(), [](std::size_t w) { return w > 0; }));
+    return std::span<const std::size_t>(order_).first(
+        all ? Ways.size() : std::clamp<std::size_t>(winners, 1, Kept));
   }
   void Won(std::size_t way) { ++wins_[way]; }
 
 private:
-  static constexpr std::size_t Learning = 4;  // frames with every way, of each Renewal
+  static constexpr std::size_t Learning = 2;  // frames with every way, of each Renewal
   static constexpr std::size_t Renewal = 32;
   static constexpr std::size_t Kept = 3;
   std::size_t frame_ = 0;
@@ -400,15 +404,38 @@ struct Colours {
 
 Colours GlobalColours(const Rgb8Palette& palette, std::span<const GifFrame> frames,
                       ColourZero zero) {
-  std::array<bool, 256> used{};
-  for (const GifFrame& frame : frames) {
-    for (const std::uint8_t p : frame.pixels) used[p] = true;
+  // In the order they first appear: a pixel that a frame leaves as it was is no new colour.
+  std::vector<std::uint8_t> order;
+  std::array<bool, 256> listed{};
+  const auto list = [&](std::uint8_t p) {
+    if (listed[p]) return;
+    listed[p] = true;
+    order.push_back(p);
+  };
+  if (!frames.empty()) {
+    for (const std::uint8_t p : frames[0].pixels) list(p);
   }
-  if (zero == ColourZero::Transparent) used[0] = false;
+  std::array<std::size_t, 256> changing{};  // frames in which the colour is among the changes
+  for (std::size_t f = 1; f < frames.size(); ++f) {
+    std::array<bool, 256> changes{};
+    const std::vector<std::uint8_t>& now = frames[f].pixels;
+    const std::vector<std::uint8_t>& before = frames[f - 1].pixels;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      if (now[i] == before[i]) continue;
+      changes[now[i]] = true;
+      list(now[i]);
+    }
+    for (std::size_t c = 0; c < 256; ++c) changing[c] += changes[c];
+  }
+  if (zero == ColourZero::Transparent) std::erase(order, std::uint8_t{0});
+  // A frame's codes are as wide as the highest index its changes need: the colours that change in
+  // the most frames come first.
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint8_t a, std::uint8_t b) { return changing[a] > changing[b]; });
   Colours colours;
-  for (std::size_t i = 0; i < 256; ++i) {
-    if (!used[i]) continue;
-    const Rgb rgb{palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]};
+  for (const std::uint8_t i : order) {
+    const std::size_t at = std::size_t{i} * 3;
+    const Rgb rgb{palette[at], palette[at + 1], palette[at + 2]};
     const auto same = std::find(colours.table.begin(), colours.table.end(), rgb);
     colours.number[i] = static_cast<std::uint8_t>(same - colours.table.begin());  // < 256
     if (same == colours.table.end()) colours.table.push_back(rgb);
@@ -438,32 +465,38 @@ std::vector<std::uint8_t> EncodeAnimatedGif(std::uint16_t width, std::uint16_t h
       return after.pixels[i] == 0 && before.pixels[i] != 0;
     });
   };
-  std::vector<std::vector<std::uint8_t>> under(count);  // what each frame is drawn over
+  // What frame f is drawn over: the frame before, less its rectangle if it is disposed of. Made
+  // again when needed rather than kept for every frame.
+  std::vector<std::uint8_t> under(area, 0);
+  const auto drawUnder = [&](std::size_t f) {
+    if (f == 0) return;
+    under = frames[f - 1].pixels;
+    if (!toBackground[f - 1]) return;
+    const Rect& r = rects[f - 1];
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      const auto row = under.begin() + static_cast<std::ptrdiff_t>(y) * width;
+      std::fill(row + r.x, row + r.x + r.width, std::uint8_t{0});
+    }
+  };
   for (std::size_t f = 0; f < count; ++f) {
     const std::vector<std::uint8_t>& pixels = frames[f].pixels;
     if (f == 0) {
       // Nothing stands under the first frame: with colour 0 opaque it must cover the canvas.
-      under[0].assign(area, 0);
       rects[0] = zeroSeeThrough
                      ? BoundingBox(width, height, [&](std::size_t i) { return pixels[i] != 0; })
                      : Rect{0, 0, width, height};
     } else {
       const Rect clear = clearsNeeded(frames[f - 1], frames[f]);
-      under[f] = frames[f - 1].pixels;
       if (!clear.Empty()) {
         toBackground[f - 1] = true;
         rects[f - 1].Include(clear);
-        const Rect& r = rects[f - 1];
-        for (int y = r.y; y < r.y + r.height; ++y) {
-          const auto row = under[f].begin() + static_cast<std::ptrdiff_t>(y) * width;
-          std::fill(row + r.x, row + r.x + r.width, std::uint8_t{0});
-        }
       }
+      drawUnder(f);
       // Most rows of an animation stay as they were: compared whole, they are passed over fast.
       rects[f] = BoundingBox(
-          width, height, [&](std::size_t i) { return pixels[i] != under[f][i]; },
+          width, height, [&](std::size_t i) { return pixels[i] != under[i]; },
           [&](std::size_t row) {
-            return std::memcmp(pixels.data() + row, under[f].data() + row, width) != 0;
+            return std::memcmp(pixels.data() + row, under.data() + row, width) != 0;
           });
     }
     if (rects[f].Empty()) rects[f] = {0, 0, 1, 1};
@@ -495,12 +528,13 @@ std::vector<std::uint8_t> EncodeAnimatedGif(std::uint16_t width, std::uint16_t h
   WayChoice choice;
   for (std::size_t f = 0; f < count; ++f) {
     const Rect& r = rects[f];
+    drawUnder(f);
     rectPixels.resize(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
     std::uint16_t* out = rectPixels.data();
     for (int y = r.y; y < r.y + r.height; ++y) {
       const std::size_t row = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(r.x);
       const std::uint8_t* now = frames[f].pixels.data() + row;
-      const std::uint8_t* before = under[f].data() + row;
+      const std::uint8_t* before = under.data() + row;
       for (int x = 0; x < r.width; ++x) {
         const std::uint16_t w = want[now[x]];
         *out++ = f > 0 && now[x] == before[x] && w != SeeThrough ? w | Unchanged : w;
