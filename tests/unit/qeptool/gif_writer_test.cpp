@@ -123,4 +123,46 @@ TEST(GifWriter, AFrameOfFewChangesCostsLessThanAWholeOne) {
   EXPECT_LT(two.size(), one.size() + 19 + 40);
 }
 
+// Of each image in the file, read off its blocks: its LZW minimum code size, negative where the
+// image brings a colour table of its own.
+std::vector<int> CodeSizes(const std::vector<std::uint8_t>& gif) {
+  const auto skipSubBlocks = [&](std::size_t at) {
+    while (gif.at(at) != 0) at += std::size_t{gif[at]} + 1;
+    return at + 1;
+  };
+  const auto tableBytes = [](std::uint8_t flags) {
+    return (flags & 0x80) != 0 ? std::size_t{3} << ((flags & 7) + 1) : 0;
+  };
+  std::vector<int> sizes;
+  std::size_t at = 13 + tableBytes(gif.at(10));
+  while (gif.at(at) != 0x3B) {
+    if (gif[at] == 0x21) {
+      at = skipSubBlocks(at + 2);
+    } else {
+      const bool ownTable = (gif.at(at + 9) & 0x80) != 0;
+      at += 10 + tableBytes(gif[at + 9]);
+      sizes.push_back(ownTable ? -gif.at(at) : gif.at(at));
+      at = skipSubBlocks(at + 1);
+    }
+  }
+  return sizes;
+}
+
+// A frame's codes are as wide as the highest index its changes take. A square of colour 250
+// moving over colour 240, in a corner of a picture of every colour, changes only those two: the
+// frames after the first need codes of 2 bits in the file's own table, whatever the palette's
+// numbering.
+TEST(GifWriter, FramesThatChangeFewColoursTakeNarrowCodes) {
+  std::vector<std::uint8_t> canvas = Noise(64 * 64, 256, 6);
+  for (std::ptrdiff_t y = 0; y < 16; ++y) std::fill_n(canvas.begin() + y * 64, 16, 240);
+  std::vector<GifFrame> frames;
+  for (std::ptrdiff_t f = 0; f < 6; ++f) {
+    std::vector<std::uint8_t> pixels = canvas;
+    for (std::ptrdiff_t y = 0; y < 4; ++y) std::fill_n(pixels.begin() + (y + f) * 64 + f, 4, 250);
+    frames.push_back({std::move(pixels), 5});
+  }
+  EXPECT_EQ(CodeSizes(EncodeAnimatedGif(64, 64, DistinctPalette(), frames)),
+            (std::vector<int>{8, 2, 2, 2, 2, 2}));
+}
+
 }  // namespace
