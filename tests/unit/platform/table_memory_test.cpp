@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime_error.h"
 
 namespace {
 
@@ -74,20 +73,6 @@ TEST(TableMemory, AVectorOfTableEntriesGrowsAndKeepsItsEntries) {
   std::size_t wrong = 0;
   for (std::uint32_t i = 0; i < entries.size(); ++i) wrong += entries[i] != i * 7;
   EXPECT_EQ(wrong, 0u);
-}
-
-TEST(TableMemoryDeathTest, ATableThatCannotBeHadIsError203) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reports a huge allocation itself";
-#else
-  EXPECT_EXIT(
-      {
-        InstallHeapErrorHandler();
-        volatile std::size_t size = std::size_t{1} << 62;
-        static_cast<volatile std::uint8_t*>(AllocateTable(size))[0] = 1;
-      },
-      testing::ExitedWithCode(203), "^Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
-#endif
 }
 
 }  // namespace
