@@ -3,8 +3,8 @@
 // other commands start without loading and relocating them (and zlib and libm beneath libpng).
 #include <string>
 
-// One library by its versioned name; `use` says what needs it ("reading GIF files"), for the message of
-// the ToolError thrown when it cannot be loaded or lacks a function.
+// One library by its versioned name; `use` says what needs it ("reading GIF files"), for the
+// message of the ToolError thrown when it cannot be loaded or lacks a function.
 class LibraryLoader {
 public:
   LibraryLoader(const char* soname, const char* use);

@@ -33,7 +33,9 @@ const std::vector<std::size_t> Sizes = {
 
 TEST(TableMemory, EveryByteOfATableIsItsOwnWhateverItsSize) {
   std::vector<std::uint8_t*> tables;
-  for (const std::size_t bytes : Sizes) tables.push_back(static_cast<std::uint8_t*>(AllocateTable(bytes)));
+  for (const std::size_t bytes : Sizes) {
+    tables.push_back(static_cast<std::uint8_t*>(AllocateTable(bytes)));
+  }
   // Filled all at once, so that tables overlapping one another would show.
   for (std::size_t t = 0; t < tables.size(); ++t) {
     for (std::size_t i = 0; i < Sizes[t]; ++i) tables[t][i] = static_cast<std::uint8_t>(t + i);
@@ -41,7 +43,9 @@ TEST(TableMemory, EveryByteOfATableIsItsOwnWhateverItsSize) {
   for (std::size_t t = 0; t < tables.size(); ++t) {
     SCOPED_TRACE(Sizes[t]);
     std::size_t wrong = 0;
-    for (std::size_t i = 0; i < Sizes[t]; ++i) wrong += tables[t][i] != static_cast<std::uint8_t>(t + i);
+    for (std::size_t i = 0; i < Sizes[t]; ++i) {
+      wrong += tables[t][i] != static_cast<std::uint8_t>(t + i);
+    }
     EXPECT_EQ(wrong, 0u);
     FreeTable(tables[t], Sizes[t]);
   }
