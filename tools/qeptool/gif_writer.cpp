@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <numeric>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -80,21 +79,14 @@ struct Coding {
   }
 };
 
-// How a rectangle's unchanged pixels are written.
-enum class Unchanging { SeeThrough, DrawnAgain, StretchRuns, WholeRuns, EachWholeRun };
-
+// How a rectangle's unchanged pixels are written: all transparent or all drawn again.
 struct Way {
-  Unchanging unchanging;
+  bool unchangedSeeThrough;
   bool flexible;  // the LZW coder may still take the other of the two for a longer string
 };
-// The ways that come out smallest on real animations, the last the one that always works.
-constexpr std::array<Way, 7> Ways = {{{Unchanging::SeeThrough, false},
-                                      {Unchanging::SeeThrough, true},
-                                      {Unchanging::DrawnAgain, true},
-                                      {Unchanging::StretchRuns, false},
-                                      {Unchanging::WholeRuns, false},
-                                      {Unchanging::EachWholeRun, false},
-                                      {Unchanging::DrawnAgain, false}}};
+// Tried on every frame, the cheap ones (no choices for the LZW coder) first: they make the
+// costly ones give up sooner. The first always works.
+constexpr std::array<Way, 4> Ways = {{{false, false}, {true, false}, {false, true}, {true, true}}};
 
 // Writes one frame's rectangle every way and keeps the smallest.
 class RectCoder {
@@ -127,46 +119,23 @@ public:
     if (free != end) globalFree_ = static_cast<std::uint8_t>(free - changed_.begin());
   }
 
-  // The smallest of the ways in `tried`, in the global table and then in a local one; of equally
-  // small ones the first. `won` becomes the way it took. Each coding is given up as soon as it
-  // cannot win, so the cheap ways, those without choices for the LZW coder, go first: they make
-  // the costly ones give up sooner.
-  Coding Best(std::span<const std::size_t> tried, std::size_t& won) {
+  // The smallest coding, in the global table and then in a local one; of equally small ones the
+  // first. Each is given up as soon as it cannot be smaller than the best so far.
+  Coding Best() {
     // A table of the rectangle's own colours pays for itself only with narrower codes.
     const bool tryLocal = TableBits(colourCount_ + 1) < globalBits_;
-    struct Candidate {
-      std::size_t way;
-      bool local;
-    };
-    std::array<Candidate, 2 * Ways.size()> candidates;
-    std::size_t count = 0;
+    std::optional<Coding> best;
     for (const bool local : {false, true}) {
       if (local && !tryLocal) break;
-      for (const std::size_t w : tried) {
-        // Without unchanged pixels every way comes to the same.
-        if (anyUnchanged_ || w + 1 == Ways.size()) candidates[count++] = {w, local};
-      }
-    }
-    std::optional<Coding> best;
-    std::size_t bestRank = 0;
-    won = Ways.size() - 1;
-    for (const bool flexible : {false, true}) {
-      for (std::size_t rank = 0; rank < count; ++rank) {
-        const Candidate& candidate = candidates[rank];
-        if (Ways[candidate.way].flexible != flexible) continue;
-        // One after the best in order must be smaller; one before it may tie.
-        const std::size_t most = !best              ? std::numeric_limits<std::size_t>::max()
-                                 : rank < bestRank ? best->Size()
-                                                   : best->Size() - 1;
-        std::optional<Coding> coding = Code(Ways[candidate.way], candidate.local, most);
-        if (!coding || coding->Size() > most) continue;
-        best = std::move(coding);
-        bestRank = rank;
-        won = candidate.way;
+      // Without unchanged pixels every way comes to the same.
+      for (std::size_t w = 0; w < (anyUnchanged_ ? Ways.size() : 1); ++w) {
+        const std::size_t most = best ? best->Size() - 1 : std::numeric_limits<std::size_t>::max();
+        std::optional<Coding> coding = Code(Ways[w], local, most);
+        if (coding && coding->Size() <= most) best = std::move(coding);
       }
     }
     // Drawing unchanged pixels again in a table of their own always serves.
-    if (!best) best = Code(Ways.back(), true, std::numeric_limits<std::size_t>::max());
+    if (!best) best = Code(Ways.front(), true, std::numeric_limits<std::size_t>::max());
     return std::move(*best);
   }
 
@@ -174,8 +143,6 @@ private:
   // Empty when the global table has no free index for the transparency the way needs.
   // Empty too when it would come out larger than `most` bytes.
   std::optional<Coding> Code(const Way& way, bool local, std::size_t most);
-  // Whether any pixel became transparent.
-  bool MarkRuns(Unchanging unchanging, std::uint8_t transparent);
 
   const std::vector<std::uint16_t>& pixels_;
   int globalBits_;
@@ -193,10 +160,9 @@ private:
 };
 
 std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t most) {
-  const bool drawsUnchanged = way.flexible || way.unchanging != Unchanging::SeeThrough;
+  const bool drawsUnchanged = way.flexible || !way.unchangedSeeThrough;
   const bool needsTransparent =
-      anySeeThrough_ ||
-      (anyUnchanged_ && (way.flexible || way.unchanging != Unchanging::DrawnAgain));
+      anySeeThrough_ || (anyUnchanged_ && (way.flexible || way.unchangedSeeThrough));
   Coding coding;
   std::array<std::uint8_t, 256> number{};
   std::optional<std::uint8_t> transparent;
@@ -226,12 +192,11 @@ std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t mo
   // pixel by pixel: a frame is coded several ways. Only the rectangle's colours are looked up.
   std::array<std::uint8_t, Unchanged + 0x100> first, other;
   first[SeeThrough] = other[SeeThrough] = t;
-  const bool unchangedSeeThrough = way.unchanging == Unchanging::SeeThrough;
   // The highest index used, known from the colours the rectangle has without a look at its pixels.
   std::uint8_t highest = anySeeThrough_ ? t : 0;
   for (const std::uint8_t c : colours) {
     first[c] = other[c] = number[c];
-    first[Unchanged + c] = unchangedSeeThrough ? t : number[c];
+    first[Unchanged + c] = way.unchangedSeeThrough ? t : number[c];
     other[Unchanged + c] =
         !way.flexible ? first[Unchanged + c] : (first[Unchanged + c] == t ? number[c] : t);
     if (changed_[c]) highest = std::max(highest, number[c]);
@@ -242,8 +207,6 @@ std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t mo
   indices_.resize(size);
   std::uint8_t* const indices = indices_.data();
   for (std::size_t i = 0; i < size; ++i) indices[i] = first[pixels[i]];
-  // Runs made transparent may have taken the highest index away.
-  if (MarkRuns(way.unchanging, t)) highest = *std::max_element(indices_.begin(), indices_.end());
   orElse_.clear();
   if (way.flexible) {
     orElse_.resize(size);
@@ -259,85 +222,6 @@ std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t mo
   if (coding.lzw.empty()) return std::nullopt;
   return coding;
 }
-
-// Heuristics for which unchanged pixels become transparent, on top of drawing them all again.
-bool RectCoder::MarkRuns(Unchanging unchanging, std::uint8_t t) {
-  const auto unchanged = [&](std::size_t i) { return (pixels_[i] & Unchanged) != 0; };
-  bool filled = false;
-  const auto fill = [&](std::size_t from, std::size_t to) {
-    filled = filled || from < to;
-    std::fill(indices_.begin() + static_cast<std::ptrdiff_t>(from),
-              indices_.begin() + static_cast<std::ptrdiff_t>(to), t);
-  };
-  const std::size_t size = pixels_.size();
-  if (unchanging == Unchanging::StretchRuns) {
-    // A stretch of unchanged pixels of one colour keeps it, as it may go on a run of it; one of
-    // several colours becomes a run of the transparent index instead.
-    for (std::size_t i = 0; i < size;) {
-      if (!unchanged(i)) {
-        ++i;
-        continue;
-      }
-      std::size_t end = i;
-      bool oneColour = true;
-      for (; end < size && unchanged(end); ++end)
-        oneColour = oneColour && indices_[end] == indices_[i];
-      if (!oneColour) fill(i, end);
-      i = end;
-    }
-  } else if (unchanging == Unchanging::WholeRuns || unchanging == Unchanging::EachWholeRun) {
-    // Runs of one colour unchanged throughout: two or more of them in a row become one run of
-    // the transparent index; one alone keeps its colour, or (EachWholeRun) goes too.
-    const std::size_t fewest = unchanging == Unchanging::WholeRuns ? 2 : 1;
-    std::size_t groupStart = 0, groupEnd = 0, runs = 0;
-    for (std::size_t i = 0; i < size;) {
-      std::size_t end = i + 1;
-      bool whole = unchanged(i) && (pixels_[i] & SeeThrough) == 0;
-      for (; end < size && indices_[end] == indices_[i] && (pixels_[end] & SeeThrough) == 0;
-           ++end) {
-        whole = whole && unchanged(end);
-      }
-      if (whole) {
-        if (runs == 0) groupStart = i;
-        groupEnd = end;
-        ++runs;
-      } else {
-        if (runs >= fewest) fill(groupStart, groupEnd);
-        runs = 0;
-      }
-      i = end;
-    }
-    if (runs >= fewest) fill(groupStart, groupEnd);
-  }
-  return filled;
-}
-
-// Which ways to try on a frame, in which order. Trying every way on every frame costs several
-// times what coding the frame once does; an animation's frames are alike, so after a few frames
-// only the ways that have won most are tried, with every way again now and then. A way that has
-// not won yet waits for that.
-class WayChoice {
-public:
-  std::span<const std::size_t> Next() {
-    std::iota(order_.begin(), order_.end(), std::size_t{0});
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](std::size_t a, std::size_t b) { return wins_[a] > wins_[b]; });
-    const bool all = frame_++ % Renewal < Learning;
-    const auto winners = static_cast<std::size_t>(
-        std::count_if(wins_.begin(), wins_.end(), [](std::size_t w) { return w > 0; }));
-    return std::span<const std::size_t>(order_).first(
-        all ? Ways.size() : std::clamp<std::size_t>(winners, 1, Kept));
-  }
-  void Won(std::size_t way) { ++wins_[way]; }
-
-private:
-  static constexpr std::size_t Learning = 2;  // frames with every way, of each Renewal
-  static constexpr std::size_t Renewal = 32;
-  static constexpr std::size_t Kept = 3;
-  std::size_t frame_ = 0;
-  std::array<std::size_t, Ways.size()> wins_{};
-  std::array<std::size_t, Ways.size()> order_{};
-};
 
 class GifStream {
 public:
@@ -525,7 +409,6 @@ std::vector<std::uint8_t> EncodeAnimatedGif(std::uint16_t width, std::uint16_t h
     want[p] = zeroSeeThrough && p == 0 ? SeeThrough : colours.number[p];
   }
   std::vector<std::uint16_t> rectPixels;
-  WayChoice choice;
   for (std::size_t f = 0; f < count; ++f) {
     const Rect& r = rects[f];
     drawUnder(f);
@@ -540,10 +423,7 @@ std::vector<std::uint8_t> EncodeAnimatedGif(std::uint16_t width, std::uint16_t h
         *out++ = f > 0 && now[x] == before[x] && w != SeeThrough ? w | Unchanged : w;
       }
     }
-    std::size_t won = 0;
-    const Coding coding =
-        RectCoder(rectPixels, colours.bits, colours.table).Best(choice.Next(), won);
-    choice.Won(won);
+    const Coding coding = RectCoder(rectPixels, colours.bits, colours.table).Best();
     gif.Frame(r, coding, toBackground[f], frames[f].delay_cs);
   }
   gif.Byte(0x3B);
