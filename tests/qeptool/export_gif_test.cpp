@@ -24,13 +24,22 @@ struct LongChain {
 
 class ExportGifTiming : public testing::TestWithParam<LongChain> {};
 
+// A chain of pictures that differ from each other, each `speed` shown for ticks of its own.
+std::vector<QepRecord> DifferentPictures(std::size_t count, std::uint8_t speed) {
+  std::vector<QepRecord> records;
+  for (std::size_t p = 0; p < count; ++p) {
+    QepRecord record = PatternRecord(2, 2, static_cast<std::uint8_t>(p));
+    record.next = static_cast<std::uint8_t>(p + 1 == count ? 0 : p + 1);
+    record.speed = speed;
+    records.push_back(record);
+  }
+  return records;
+}
+
 // 150 pictures at speed 0, one tick each: 150 x 14268 us are 214.02 hundredths.
 TEST_P(ExportGifTiming, EveryFrameEndsWithinHalfAHundredthOfTheEditor) {
   TempFolder folder;
-  std::vector<QepRecord> records;
-  for (int p = 0; p < 150; ++p) {
-    records.push_back(Record(2, 2, static_cast<std::uint8_t>(p == 149 ? 0 : p + 1), 0, 0));
-  }
+  const std::vector<QepRecord> records = DifferentPictures(150, 0);
   WriteBytes(folder / "run.qep", SetFile(records));
   std::vector<std::string> arguments = {"export", "run.qep", "-o", "run.gif"};
   arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
@@ -124,8 +133,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExportGifFrames,
 TEST(ExportGif, AChainThatDoesNotReturnHoldsTheStepsBeforeItsCycle) {
   TempFolder folder;
   // From 2: 2 once, then 1 and 3 for ever.
-  WriteBytes(folder / "c.qep", SetFile({Record(1, 1, 0, 0, 0), Record(1, 1, 3, 0, 0),
-                                        Record(1, 1, 1, 3, 0), Record(1, 1, 1, 0, 0)}));
+  std::vector<QepRecord> records = DifferentPictures(4, 0);
+  records[1].next = 3;
+  records[2].next = 1;
+  records[2].speed = 3;
+  records[3].next = 1;
+  WriteBytes(folder / "c.qep", SetFile(records));
   const ToolRun run = RunTool(folder.path(), {"export", "c.qep", "--from", "2", "-o", "c.gif"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("does not return"), std::string::npos);

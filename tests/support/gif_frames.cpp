@@ -63,6 +63,15 @@ ShownGif ReadShownGif(const std::string& file, int turns) {
   return shown;
 }
 
+std::vector<std::vector<std::uint8_t>> EveryHundredth(const ShownGif& gif) {
+  std::vector<std::vector<std::uint8_t>> shown;
+  for (std::size_t n = 0; n < gif.frames.size(); ++n) {
+    shown.insert(shown.end(), static_cast<std::size_t>(gif.delays_cs[n % gif.delays_cs.size()]),
+                 gif.frames[n]);
+  }
+  return shown;
+}
+
 std::vector<std::uint8_t> IndicesAsRgba(const std::vector<std::uint8_t>& indices,
                                         const std::vector<std::uint8_t>& palette,
                                         bool zeroSeeThrough) {

@@ -17,6 +17,10 @@ struct ShownGif {
 // turn the frames are drawn again over what the last one left, as a looping player does.
 ShownGif ReadShownGif(const std::string& file, int turns = 1);
 
+// The picture shown during each hundredth of a second, turn after turn as read: GIFs that split
+// the same showing into frames differently give the same.
+std::vector<std::vector<std::uint8_t>> EveryHundredth(const ShownGif& gif);
+
 // The frames a canvas of palette indices shows through an 8-bit palette (768 bytes), index 0
 // transparent when zeroSeeThrough.
 std::vector<std::uint8_t> IndicesAsRgba(const std::vector<std::uint8_t>& indices,

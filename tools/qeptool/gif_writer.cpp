@@ -278,8 +278,8 @@ public:
   }
 };
 
-// The frames as GIF colours, with see-through pixels where colour 0 is transparent. The
-// palette's entries of equal colour share one GIF colour.
+// The frames' palette entries as GIF colours, with see-through pixels where colour 0 is
+// transparent.
 struct Colours {
   std::vector<Rgb> table;
   int bits = 1;
@@ -317,22 +317,53 @@ Colours GlobalColours(const Rgb8Palette& palette, std::span<const GifFrame> fram
   std::stable_sort(order.begin(), order.end(),
                    [&](std::uint8_t a, std::uint8_t b) { return changing[a] > changing[b]; });
   Colours colours;
+  // The frames hold one entry of each colour: each is a colour of its own.
   for (const std::uint8_t i : order) {
     const std::size_t at = std::size_t{i} * 3;
-    const Rgb rgb{palette[at], palette[at + 1], palette[at + 2]};
-    const auto same = std::find(colours.table.begin(), colours.table.end(), rgb);
-    colours.number[i] = static_cast<std::uint8_t>(same - colours.table.begin());  // < 256
-    if (same == colours.table.end()) colours.table.push_back(rgb);
+    colours.number[i] = static_cast<std::uint8_t>(colours.table.size());  // < 256
+    colours.table.push_back({palette[at], palette[at + 1], palette[at + 2]});
   }
   colours.bits = TableBits(colours.table.size());
   return colours;
+}
+
+// The frames as a player shows them: entries of one colour become one index, so that a frame's
+// changes are changes of colour, and a frame that shows what the one before shows only lengthens
+// it (up to the longest delay a frame can have).
+std::vector<GifFrame> ShownFrames(const Rgb8Palette& palette, std::span<const GifFrame> frames,
+                                  ColourZero zero) {
+  std::array<std::uint8_t, 256> first{};  // the first entry of each entry's colour
+  for (std::size_t i = 0; i < 256; ++i) {
+    first[i] = static_cast<std::uint8_t>(i);
+    if (i == 0 && zero == ColourZero::Transparent) continue;
+    for (std::size_t j = zero == ColourZero::Transparent ? 1 : 0; j < i; ++j) {
+      if (std::equal(palette.begin() + 3 * j, palette.begin() + 3 * j + 3,
+                     palette.begin() + 3 * i)) {
+        first[i] = static_cast<std::uint8_t>(j);
+        break;
+      }
+    }
+  }
+  std::vector<GifFrame> shown;
+  for (const GifFrame& frame : frames) {
+    std::vector<std::uint8_t> pixels(frame.pixels.size());
+    std::ranges::transform(frame.pixels, pixels.begin(), [&](std::uint8_t p) { return first[p]; });
+    if (!shown.empty() && shown.back().pixels == pixels &&
+        shown.back().delay_cs <= std::numeric_limits<std::uint16_t>::max() - frame.delay_cs) {
+      shown.back().delay_cs = static_cast<std::uint16_t>(shown.back().delay_cs + frame.delay_cs);
+    } else {
+      shown.push_back({std::move(pixels), frame.delay_cs});
+    }
+  }
+  return shown;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodeAnimatedGif(std::uint16_t width, std::uint16_t height,
                                             const Rgb8Palette& palette,
-                                            std::span<const GifFrame> frames, ColourZero zero) {
+                                            std::span<const GifFrame> given, ColourZero zero) {
+  const std::vector<GifFrame> frames = ShownFrames(palette, given, zero);
   const Colours colours = GlobalColours(palette, frames, zero);
   const bool zeroSeeThrough = zero == ColourZero::Transparent;
   const std::size_t count = frames.size();
@@ -394,38 +425,51 @@ std::vector<std::uint8_t> EncodeAnimatedGif(std::uint16_t width, std::uint16_t h
     }
   }
 
-  GifStream gif;
-  gif.Text("GIF89a");
-  gif.Word(width);
-  gif.Word(height);
-  gif.Byte(0x80u | 0x70u | static_cast<unsigned>(colours.bits - 1));
-  gif.Byte(0);
-  gif.Byte(0);
-  gif.Table(colours.table, colours.bits);
-  if (count > 1) gif.LoopForever();
-  // What a pixel of each palette index becomes in a rectangle, unless it is unchanged.
-  std::array<std::uint16_t, 256> want{};
-  for (std::size_t p = 0; p < 256; ++p) {
-    want[p] = zeroSeeThrough && p == 0 ? SeeThrough : colours.number[p];
-  }
-  std::vector<std::uint16_t> rectPixels;
-  for (std::size_t f = 0; f < count; ++f) {
-    const Rect& r = rects[f];
-    drawUnder(f);
-    rectPixels.resize(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
-    std::uint16_t* out = rectPixels.data();
-    for (int y = r.y; y < r.y + r.height; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(r.x);
-      const std::uint8_t* now = frames[f].pixels.data() + row;
-      const std::uint8_t* before = under.data() + row;
-      for (int x = 0; x < r.width; ++x) {
-        const std::uint16_t w = want[now[x]];
-        *out++ = f > 0 && now[x] == before[x] && w != SeeThrough ? w | Unchanged : w;
-      }
+  const auto write = [&](const Colours& colours) {
+    GifStream gif;
+    gif.Text("GIF89a");
+    gif.Word(width);
+    gif.Word(height);
+    gif.Byte(0x80u | 0x70u | static_cast<unsigned>(colours.bits - 1));
+    gif.Byte(0);
+    gif.Byte(0);
+    gif.Table(colours.table, colours.bits);
+    if (count > 1) gif.LoopForever();
+    // What a pixel of each palette index becomes in a rectangle, unless it is unchanged.
+    std::array<std::uint16_t, 256> want{};
+    for (std::size_t p = 0; p < 256; ++p) {
+      want[p] = zeroSeeThrough && p == 0 ? SeeThrough : colours.number[p];
     }
-    const Coding coding = RectCoder(rectPixels, colours.bits, colours.table).Best();
-    gif.Frame(r, coding, toBackground[f], frames[f].delay_cs);
+    std::vector<std::uint16_t> rectPixels;
+    for (std::size_t f = 0; f < count; ++f) {
+      const Rect& r = rects[f];
+      drawUnder(f);
+      rectPixels.resize(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
+      std::uint16_t* out = rectPixels.data();
+      for (int y = r.y; y < r.y + r.height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(r.x);
+        const std::uint8_t* now = frames[f].pixels.data() + row;
+        const std::uint8_t* before = under.data() + row;
+        for (int x = 0; x < r.width; ++x) {
+          const std::uint16_t w = want[now[x]];
+          *out++ = f > 0 && now[x] == before[x] && w != SeeThrough ? w | Unchanged : w;
+        }
+      }
+      const Coding coding = RectCoder(rectPixels, colours.bits, colours.table).Best();
+      gif.Frame(r, coding, toBackground[f], frames[f].delay_cs);
+    }
+    gif.Byte(0x3B);
+    return std::move(gif.bytes);
+  };
+  std::vector<std::uint8_t> bytes = write(colours);
+  // A full table spares no index for transparency, which frames then find only in tables of
+  // their own: an entry more may pay for itself.
+  if (count > 1 && colours.table.size() == std::size_t{1} << colours.bits && colours.bits < 8) {
+    Colours spared = colours;
+    spared.table.push_back({0, 0, 0});
+    spared.bits = TableBits(spared.table.size());
+    std::vector<std::uint8_t> other = write(spared);
+    if (other.size() < bytes.size()) bytes = std::move(other);
   }
-  gif.Byte(0x3B);
-  return std::move(gif.bytes);
+  return bytes;
 }

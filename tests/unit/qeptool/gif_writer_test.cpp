@@ -79,8 +79,9 @@ std::vector<Animation> Animations() {
 
 class GifWriter : public testing::TestWithParam<Animation> {};
 
-// giflib decodes the file and the frames are drawn as a looping browser draws them, twice over.
-TEST_P(GifWriter, DecodesToTheFramesItWasGivenTurnAfterTurn) {
+// giflib decodes the file and the frames are drawn as a looping browser draws them, twice over:
+// at every moment the picture is the one given for it.
+TEST_P(GifWriter, ShowsTheFramesItWasGivenAtEveryMomentTurnAfterTurn) {
   const Animation& a = GetParam();
   const Rgb8Palette palette = DistinctPalette();
   std::vector<GifFrame> frames;
@@ -94,17 +95,20 @@ TEST_P(GifWriter, DecodesToTheFramesItWasGivenTurnAfterTurn) {
   const ShownGif shown = ReadShownGif(folder / "a.gif", 2);
   ASSERT_EQ(shown.width, a.width);
   ASSERT_EQ(shown.height, a.height);
-  EXPECT_EQ(shown.loopsForever, a.frames.size() > 1);
-  ASSERT_EQ(shown.frames.size(), 2 * a.frames.size());
+  EXPECT_EQ(shown.loopsForever, shown.frames.size() > 2);
   const std::vector<std::uint8_t> palette8(palette.begin(), palette.end());
-  for (std::size_t n = 0; n < shown.frames.size(); ++n) {
-    const std::size_t f = n % a.frames.size();
-    EXPECT_EQ(shown.frames[n],
-              IndicesAsRgba(a.frames[f], palette8, a.zero == ColourZero::Transparent))
-        << "frame " << f << " of turn " << n / a.frames.size();
-    if (n < a.frames.size()) {
-      EXPECT_EQ(shown.delays_cs[n], static_cast<int>(f + 2));
-    }
+  ShownGif given;
+  for (std::size_t n = 0; n < 2 * frames.size(); ++n) {
+    const GifFrame& frame = frames[n % frames.size()];
+    given.frames.push_back(
+        IndicesAsRgba(frame.pixels, palette8, a.zero == ColourZero::Transparent));
+    given.delays_cs.push_back(frame.delay_cs);
+  }
+  const auto expected = EveryHundredth(given);
+  const auto actual = EveryHundredth(shown);
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t t = 0; t < actual.size(); ++t) {
+    ASSERT_EQ(actual[t], expected[t]) << "hundredth " << t;
   }
 }
 
@@ -123,9 +127,13 @@ TEST(GifWriter, AFrameOfFewChangesCostsLessThanAWholeOne) {
   EXPECT_LT(two.size(), one.size() + 19 + 40);
 }
 
-// Of each image in the file, read off its blocks: its LZW minimum code size, negative where the
-// image brings a colour table of its own.
-std::vector<int> CodeSizes(const std::vector<std::uint8_t>& gif) {
+// Each image of the file as its blocks say.
+struct Image {
+  int width = 0, height = 0;
+  int codeSize = 0;  // the LZW minimum code size, negative where the image has a table of its own
+  int delay_cs = 0;
+};
+std::vector<Image> Images(const std::vector<std::uint8_t>& gif) {
   const auto skipSubBlocks = [&](std::size_t at) {
     while (gif.at(at) != 0) at += std::size_t{gif[at]} + 1;
     return at + 1;
@@ -133,19 +141,24 @@ std::vector<int> CodeSizes(const std::vector<std::uint8_t>& gif) {
   const auto tableBytes = [](std::uint8_t flags) {
     return (flags & 0x80) != 0 ? std::size_t{3} << ((flags & 7) + 1) : 0;
   };
-  std::vector<int> sizes;
+  const auto word = [&](std::size_t at) { return gif.at(at) | gif.at(at + 1) << 8; };
+  std::vector<Image> images;
+  int delay_cs = 0;
   std::size_t at = 13 + tableBytes(gif.at(10));
   while (gif.at(at) != 0x3B) {
     if (gif[at] == 0x21) {
+      if (gif.at(at + 1) == 0xF9) delay_cs = word(at + 4);
       at = skipSubBlocks(at + 2);
     } else {
+      Image image{word(at + 5), word(at + 7), 0, delay_cs};
       const bool ownTable = (gif.at(at + 9) & 0x80) != 0;
       at += 10 + tableBytes(gif[at + 9]);
-      sizes.push_back(ownTable ? -gif.at(at) : gif.at(at));
+      image.codeSize = ownTable ? -gif.at(at) : gif.at(at);
+      images.push_back(image);
       at = skipSubBlocks(at + 1);
     }
   }
-  return sizes;
+  return images;
 }
 
 // A frame's codes are as wide as the highest index its changes take. A square of colour 250
@@ -161,8 +174,54 @@ TEST(GifWriter, FramesThatChangeFewColoursTakeNarrowCodes) {
     for (std::ptrdiff_t y = 0; y < 4; ++y) std::fill_n(pixels.begin() + (y + f) * 64 + f, 4, 250);
     frames.push_back({std::move(pixels), 5});
   }
-  EXPECT_EQ(CodeSizes(EncodeAnimatedGif(64, 64, DistinctPalette(), frames)),
-            (std::vector<int>{8, 2, 2, 2, 2, 2}));
+  std::vector<int> codeSizes;
+  for (const Image& image : Images(EncodeAnimatedGif(64, 64, DistinctPalette(), frames))) {
+    codeSizes.push_back(image.codeSize);
+  }
+  EXPECT_EQ(codeSizes, (std::vector<int>{8, 2, 2, 2, 2, 2}));
+}
+
+// Entries 7 and 9 are one colour: a frame that only swaps them shows what the one before shows.
+struct Showing {
+  const char* name;
+  std::vector<GifFrame> frames;
+  std::vector<int> delays_cs;  // of the images written
+};
+
+std::vector<Showing> Showings() {
+  const std::vector<std::uint8_t> a = {7, 9, 1, 2}, sameColours = {9, 7, 1, 2}, b = {7, 9, 1, 3};
+  return {
+      {"RepeatsAddTheirDelays", {{a, 3}, {a, 4}, {b, 5}, {b, 6}}, {7, 11}},
+      {"EntriesOfOneColourAreOne", {{a, 3}, {sameColours, 4}, {b, 5}}, {7, 5}},
+      {"TheLastEqualToTheFirstStays", {{a, 3}, {b, 4}, {a, 5}}, {3, 4, 5}},
+      {"NoDelayBeyondTheLongest", {{a, 60000}, {a, 6000}, {a, 7000}, {b, 1}}, {60000, 13000, 1}},
+  };
+}
+
+class GifWriterShowing : public testing::TestWithParam<Showing> {};
+
+TEST_P(GifWriterShowing, FramesShowingWhatTheOneBeforeShowsOnlyLengthenIt) {
+  std::vector<int> delays;
+  for (const Image& image : Images(EncodeAnimatedGif(2, 2, DistinctPalette(), GetParam().frames))) {
+    delays.push_back(image.delay_cs);
+  }
+  EXPECT_EQ(delays, GetParam().delays_cs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GifWriterShowing, testing::ValuesIn(Showings()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A change of entry that keeps the colour is no change: the rectangle holds only the pixel whose
+// colour changed.
+TEST(GifWriter, ChangedRectanglesFollowColoursNotEntries) {
+  std::vector<std::uint8_t> first(64 * 64, 7);
+  std::vector<std::uint8_t> second(64 * 64, 9);
+  second[64 * 30 + 20] = 1;
+  const std::vector<Image> images = Images(
+      EncodeAnimatedGif(64, 64, DistinctPalette(), std::vector<GifFrame>{{first, 5}, {second, 5}}));
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(images[1].width, 1);
+  EXPECT_EQ(images[1].height, 1);
 }
 
 }  // namespace
