@@ -42,13 +42,16 @@ Rect BoundingBox(int width, int height, Differs differs, RowDiffers rowDiffers) 
   for (int y = 0; y < height; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     if (!rowDiffers(row)) continue;
-    for (int x = 0; x < width; ++x) {
-      if (!differs(row + static_cast<std::size_t>(x))) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = y;
-    }
+    // Only the row's first and last such pixels count: sought from either end.
+    int first = 0;
+    while (first < width && !differs(row + static_cast<std::size_t>(first))) ++first;
+    if (first == width) continue;
+    int last = width - 1;
+    while (!differs(row + static_cast<std::size_t>(last))) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y;
   }
   if (right < 0) return {};
   return {left, top, right - left + 1, bottom - top + 1};
@@ -94,16 +97,18 @@ public:
   RectCoder(const std::vector<std::uint16_t>& pixels, int globalBits,
             const std::vector<Rgb>& global)
       : pixels_(pixels), globalBits_(globalBits), global_(global) {
+    // Counted in four tables in turn: runs of one value would otherwise wait on their own count.
+    std::array<std::array<std::uint32_t, Unchanged + 0x100>, 4> counts{};
+    for (std::size_t i = 0; i < pixels.size(); ++i) ++counts[i % 4][pixels[i]];
+    const auto count = [&](std::size_t p) {
+      return std::size_t{counts[0][p]} + counts[1][p] + counts[2][p] + counts[3][p];
+    };
+    anySeeThrough_ = count(SeeThrough) > 0;
     std::array<std::size_t, 256> unchangedCount{};
-    for (const std::uint16_t p : pixels) {
-      if ((p & SeeThrough) != 0) {
-        anySeeThrough_ = true;
-      } else if ((p & Unchanged) == 0) {
-        changed_[p & 0xFF] = true;
-      } else {
-        anyUnchanged_ = true;
-        ++unchangedCount[p & 0xFF];
-      }
+    for (std::size_t c = 0; c < 256; ++c) {
+      changed_[c] = count(c) > 0;
+      unchangedCount[c] = count(Unchanged + c);
+      anyUnchanged_ = anyUnchanged_ || unchangedCount[c] > 0;
     }
     // The transparent index may be a colour that only unchanged pixels have: drawn again or
     // left as they are, they look the same.
@@ -305,6 +310,11 @@ Colours GlobalColours(const Rgb8Palette& palette, std::span<const GifFrame> fram
     const std::vector<std::uint8_t>& now = frames[f].pixels;
     const std::vector<std::uint8_t>& before = frames[f - 1].pixels;
     for (std::size_t i = 0; i < now.size(); ++i) {
+      // Most pixels stay: eight at a time are passed over while they do.
+      if (i + 8 <= now.size() && std::memcmp(now.data() + i, before.data() + i, 8) == 0) {
+        i += 7;
+        continue;
+      }
       if (now[i] == before[i]) continue;
       changes[now[i]] = true;
       list(now[i]);
@@ -344,10 +354,14 @@ std::vector<GifFrame> ShownFrames(const Rgb8Palette& palette, std::span<const Gi
       }
     }
   }
+  const bool renumbered = std::ranges::any_of(
+      first, [&](const std::uint8_t& f) { return f != &f - first.data(); });
   std::vector<GifFrame> shown;
   for (const GifFrame& frame : frames) {
-    std::vector<std::uint8_t> pixels(frame.pixels.size());
-    std::ranges::transform(frame.pixels, pixels.begin(), [&](std::uint8_t p) { return first[p]; });
+    std::vector<std::uint8_t> pixels = frame.pixels;
+    if (renumbered) {
+      for (std::uint8_t& p : pixels) p = first[p];
+    }
     if (!shown.empty() && shown.back().pixels == pixels &&
         shown.back().delay_cs <= std::numeric_limits<std::uint16_t>::max() - frame.delay_cs) {
       shown.back().delay_cs = static_cast<std::uint16_t>(shown.back().delay_cs + frame.delay_cs);

@@ -40,13 +40,13 @@ private:
 // Looks strings up in a dictionary's table: its entries hold the code plus the generation's base,
 // so an entry of another generation comes out of range.
 struct Lookup {
-  const std::uint32_t* entries;
+  const std::uint16_t* entries;
   int symbolBits;
   std::uint32_t base;
 
   // The code of the string `prefix` + `symbol`, or -1.
   int Find(unsigned prefix, unsigned symbol) const {
-    const std::uint32_t code = entries[std::size_t{prefix} << symbolBits | symbol] - base;
+    const std::uint32_t code = std::uint32_t{entries[std::size_t{prefix} << symbolBits | symbol]} - base;
     return code < MaxCodes ? static_cast<int>(code) : -1;
   }
 };
@@ -63,7 +63,7 @@ public:
     if (store_.size < size) {
       // calloc's fresh pages are zero without being written: most of a large table is never
       // touched, and writing it would cost more than the coding.
-      store_.entries.reset(static_cast<std::uint32_t*>(std::calloc(size, sizeof(std::uint32_t))));
+      store_.entries.reset(static_cast<std::uint16_t*>(std::calloc(size, sizeof(std::uint16_t))));
       if (!store_.entries) throw std::bad_alloc();
       store_.size = size;
     }
@@ -73,7 +73,7 @@ public:
   void Clear() {
     std::uint32_t generation = store_.nextGeneration++;
     if (generation == Generations) {
-      std::fill_n(store_.entries.get(), store_.size, 0u);
+      std::fill_n(store_.entries.get(), store_.size, std::uint16_t{0});
       generation = 1;
       store_.nextGeneration = 2;
     }
@@ -82,17 +82,18 @@ public:
   const Lookup& View() const { return lookup_; }
   int Find(unsigned prefix, unsigned symbol) const { return lookup_.Find(prefix, symbol); }
   void Add(unsigned prefix, unsigned symbol, unsigned code) {
-    store_.entries[std::size_t{prefix} << lookup_.symbolBits | symbol] = lookup_.base + code;
+    store_.entries[std::size_t{prefix} << lookup_.symbolBits | symbol] =
+        static_cast<std::uint16_t>(lookup_.base + code);
   }
 
 private:
-  static constexpr std::uint32_t Generations = 1u << (32 - MaxCodeBits);
+  static constexpr std::uint32_t Generations = 1u << (16 - MaxCodeBits);
   struct Freed {
-    void operator()(std::uint32_t* entries) const { std::free(entries); }
+    void operator()(std::uint16_t* entries) const { std::free(entries); }
   };
   // One table for all the codings of a run.
   struct Store {
-    std::unique_ptr<std::uint32_t[], Freed> entries;
+    std::unique_ptr<std::uint16_t[], Freed> entries;
     std::size_t size = 0;
     std::uint32_t nextGeneration = 1;  // entries of 0 belong to no generation
   };
