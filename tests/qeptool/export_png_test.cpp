@@ -105,4 +105,34 @@ TEST(ExportSheet, StaysOpaqueWhenTheWindowsGreyIsEntryZero) {
   EXPECT_EQ(AlphaAt(sheet, 2, 2), 255);
 }
 
+// optipng's thorough settings on our files: it finds nothing smaller, and neither the PNGs nor
+// the pixels they show change.
+TEST(ExportPng, PicturesAndSheetNoLargerThanOptipngMakesThem) {
+  if (std::system("command -v optipng >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "optipng is not installed (scripts/setup installs it)";
+  }
+  TempFolder folder;
+  for (const std::vector<std::string>& output :
+       {std::vector<std::string>{"--png", "pngs"},
+        std::vector<std::string>{"--sheet", "pngs/sheet.png"}}) {
+    std::vector<std::string> words = {"export", QEP_SAMPLE_SET, "--palette", QEP_SAMPLE_PALETTE};
+    words.insert(words.end(), output.begin(), output.end());
+    const ToolRun run = RunTool(folder.path(), words);
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "pngs")) {
+    if (entry.path().extension() != ".png") continue;
+    ++files;
+    const std::string ours = entry.path().string();
+    const std::string theirs = folder / "o2.png";
+    const std::string command = "optipng -quiet -o2 -out '" + theirs + "' '" + ours + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ours;
+    EXPECT_LE(std::filesystem::file_size(ours), std::filesystem::file_size(theirs)) << ours;
+    EXPECT_EQ(ReadPng(ours).rgba, ReadPng(theirs).rgba) << ours;
+    std::filesystem::remove(theirs);
+  }
+  EXPECT_EQ(files, 22u);  // 21 pictures with pixels and the sheet
+}
+
 }  // namespace

@@ -74,7 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "width mod 256",
                      "5: warning: picture 2: height 256 above 255: the editor draws it from its "
                      "height mod 256"}},
-        LoadableSet{"MoreThan256Pictures", {"QEPv4", {}, ManyPictures(300), {}}, {}}),
+        LoadableSet{"MoreThan256Pictures", {"QEPv4", {}, ManyPictures(300), {}}, {}},
+        // Each PNG's colour table ends at its highest index, the first one's soonest.
+        LoadableSet{"HigherIndicesAfterTheFirstPicture",
+                    {"QEPv4",
+                     {},
+                     {{1, 1, 1, 0, 0, {1}}, {2, 1, 2, 0, 0, {200, 3}}, {1, 2, 0, 0, 0, {0, 15}}},
+                     {}},
+                    {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RoundTrip, APaletteFileGoesToGimpAndJascAndBackUnchanged) {

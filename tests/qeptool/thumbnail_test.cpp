@@ -19,14 +19,14 @@ TEST(Thumbnail, FirstPictureEnlargedByWholePixelsWithColour0Transparent) {
   EXPECT_EQ(run.out, "");
   const StoredPng png = ReadStoredPng(folder / "walk.png");
   ASSERT_TRUE(png.read);
-  EXPECT_EQ(png.bitDepth, 8);
+  EXPECT_EQ(png.bitDepth, 4);   // the fewest bits that hold index 9
   EXPECT_EQ(png.colorType, 3);  // indexed
   ASSERT_EQ(png.width, 10u);  // 16 / 3 = 5 times
   ASSERT_EQ(png.height, 15u);
   for (std::uint32_t y = 0; y < png.height; ++y) {
     for (std::uint32_t x = 0; x < png.width; ++x) {
       const std::uint8_t stored[] = {0, 7, 9, 0, 7, 9};
-      ASSERT_EQ(png.rows[y * png.width + x], stored[(y / 5) * 2 + x / 5]) << x << "," << y;
+      ASSERT_EQ(png.Index(x, y), stored[(y / 5) * 2 + x / 5]) << x << "," << y;
     }
   }
   EXPECT_EQ(png.transparency, std::vector<std::uint8_t>{0});  // only colour 0 is transparent
@@ -55,7 +55,7 @@ TEST(Thumbnail, ColoursComeFromTheGivenPaletteElseTheOneBesideTheSet) {
     const ToolRun run = RunTool(folder.path(), words);
     ASSERT_EQ(run.status, 0) << run.err;
     const StoredPng png = ReadStoredPng(folder / "out.png");
-    ASSERT_EQ(png.palette.size(), 256u);
+    ASSERT_EQ(png.palette.size(), 10u);  // up to the highest index used
     EXPECT_EQ(std::vector<std::uint8_t>(png.palette[7].begin(), png.palette[7].end()), c.colour7);
   }
 }

@@ -50,3 +50,12 @@ StoredPng ReadStoredPng(const std::filesystem::path& file) {
   if (!result.read) return StoredPng{};
   return result;
 }
+
+std::uint8_t StoredPng::Index(std::uint32_t x, std::uint32_t y) const {
+  const std::size_t rowBytes = (std::size_t{width} * static_cast<std::size_t>(bitDepth) + 7) / 8;
+  const std::size_t bit = std::size_t{x} * static_cast<std::size_t>(bitDepth);
+  const unsigned byte = rows[y * rowBytes + bit / 8];
+  // Pixels fill a byte from its high bits down.
+  const unsigned shift = 8 - static_cast<unsigned>(bitDepth) - static_cast<unsigned>(bit % 8);
+  return static_cast<std::uint8_t>(byte >> shift & ((1u << bitDepth) - 1));
+}

@@ -12,6 +12,9 @@ struct StoredPng {
   std::vector<std::array<std::uint8_t, 3>> palette;
   std::vector<std::uint8_t> transparency;  // tRNS alpha per palette entry, when present
   std::vector<std::uint8_t> rows;          // the rows' bytes as stored, top row first
+
+  // The palette index of a pixel of an indexed image, of any bit depth.
+  std::uint8_t Index(std::uint32_t x, std::uint32_t y) const;
 };
 
 StoredPng ReadStoredPng(const std::filesystem::path& file);

@@ -146,6 +146,11 @@ BuiltPicture ReadPicture(const ManifestPicture& entry, const std::string& manife
   if (!reference) {
     reference = ColourTable{file, image.plte};
   } else {
+    // Tables cut after their highest index, as exports write them, are one table.
+    if (image.plte.size() > reference->rgb.size() &&
+        std::equal(reference->rgb.begin(), reference->rgb.end(), image.plte.begin())) {
+      reference->rgb = image.plte;
+    }
     RemapOnto(*reference, image, file, where);
   }
   picture.pixels = std::move(image.pixels);

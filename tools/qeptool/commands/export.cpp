@@ -93,7 +93,7 @@ constexpr std::string_view Help = R"(usage: qeptool export SET [--from N] [--pal
 --transparent with -o: colour 0 and the canvas around the pictures stay transparent instead of
               showing the stage's background.
 --exact       with -o OUT.gif: keep every frame, even those that players will slow down.
---png DIR     every picture as an 8-bit indexed PNG, DIR/NNNN.png (NNNN its position), with its
+--png DIR     every picture as an indexed PNG, DIR/NNNN.png (NNNN its position), with its
               palette indices as stored and index 0 transparent, and DIR/manifest.txt from
               which "qeptool build" gives back the set byte for byte (its magic, and in
               DIR/trailing.bin any bytes after the last record, included). Pictures without pixel

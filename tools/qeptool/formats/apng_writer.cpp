@@ -72,8 +72,15 @@ std::vector<std::uint8_t> EncodeAnimatedPng(std::uint32_t width, std::uint32_t h
     PutPngChunk(out, "fcTL", data);
   };
 
+  // Every frame's data is read by the first frame's header: one form for all.
+  IndexedPngForm form{1, 1, false};
+  for (const ApngFrame& frame : frames) {
+    const IndexedPngForm own = SmallestForm(frame.pixels);
+    form = {std::max(form.bitDepth, own.bitDepth),
+            std::max(form.paletteEntries, own.paletteEntries), form.holdsZero || own.holdsZero};
+  }
   const std::vector<std::uint8_t> first =
-      EncodeIndexedPng(width, height, frames[0].pixels, palette, zero);
+      EncodeIndexedPng(width, height, frames[0].pixels, palette, zero, form);
   bool controlled = false;
   for (const PngChunk& chunk : ReadPngChunks(first)) {
     if (chunk.type == "IEND") break;
@@ -91,7 +98,7 @@ std::vector<std::uint8_t> EncodeAnimatedPng(std::uint32_t width, std::uint32_t h
     const Region r = ChangedRegion(frames[f - 1].pixels, frames[f].pixels, width, height);
     frameControl(r, frames[f].delay_ms);
     const std::vector<std::uint8_t> piece =
-        EncodeIndexedPng(r.width, r.height, Cut(frames[f].pixels, width, r), palette, zero);
+        EncodeIndexedPng(r.width, r.height, Cut(frames[f].pixels, width, r), palette, zero, form);
     for (const PngChunk& chunk : ReadPngChunks(piece)) {
       if (chunk.type != "IDAT") continue;
       std::vector<std::uint8_t> data;

@@ -1,5 +1,7 @@
 #include "formats/png_io.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -69,16 +71,36 @@ bool ReadRows(PngStream& s, png_bytepp rows) {
   return true;
 }
 
+// One way of compressing: zlib's strategy and libpng's row filters.
+struct Compression {
+  int strategy;
+  int filters;
+};
+// Of what optipng -o2 tries, what ever comes out smallest on indexed pictures and sheets: zlib's
+// default and filtered strategies at its best level, with no filter and with libpng's choice of
+// filter for each row (its Huffman-only and run-length strategies never did).
+constexpr std::array<Compression, 4> Compressions = {
+    {{0, PNG_FILTER_NONE}, {1, PNG_FILTER_NONE}, {0, PNG_ALL_FILTERS}, {1, PNG_ALL_FILTERS}}};
+
 bool WriteImage(PngStream& s, std::uint32_t width, std::uint32_t height, png_colorp plte,
-                png_bytepp rows, ColourZero zero) {
+                const IndexedPngForm& form, png_bytepp rows, ColourZero zero,
+                const Compression& compression) {
   if (setjmp(PngJumpBuffer(s.png))) return false;
   Png().set_write_fn(s.png, &s, WriteOutput, FlushOutput);
-  Png().set_IHDR(s.png, s.info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  Png().set_PLTE(s.png, s.info, plte, 256);
+  Png().set_IHDR(s.png, s.info, width, height, form.bitDepth, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  Png().set_PLTE(s.png, s.info, plte, static_cast<int>(form.paletteEntries));
   png_byte zeroAlpha = 0;
-  if (zero == ColourZero::Transparent) Png().set_tRNS(s.png, s.info, &zeroAlpha, 1, nullptr);
+  if (zero == ColourZero::Transparent && form.holdsZero) Png().set_tRNS(s.png, s.info, &zeroAlpha, 1, nullptr);
+  Png().set_compression_level(s.png, 9);
+  Png().set_compression_mem_level(s.png, 8);
+  Png().set_compression_strategy(s.png, compression.strategy);
+  Png().set_filter(s.png, PNG_FILTER_TYPE_BASE, compression.filters);
+  // The compressed data in one IDAT chunk rather than one per 8 KB: each costs 12 bytes. The
+  // data may grow a little past the pixels it holds.
+  Png().set_compression_buffer_size(s.png, std::size_t{width} * height + 4096);
   Png().write_info(s.png, s.info);
+  Png().set_packing(s.png);
   Png().write_image(s.png, rows);
   Png().write_end(s.png, nullptr);
   return true;
@@ -147,26 +169,41 @@ PngImage DecodePng(std::span<const std::uint8_t> bytes, const std::string& name,
   return image;
 }
 
+IndexedPngForm SmallestForm(std::span<const std::uint8_t> pixels) {
+  const std::size_t entries =
+      pixels.empty() ? 1 : std::size_t{*std::ranges::max_element(pixels)} + 1;
+  int depth = 1;
+  while (std::size_t{1} << depth < entries) depth *= 2;
+  return {depth, entries, std::ranges::find(pixels, 0) != pixels.end()};
+}
+
 std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t height,
                                            std::span<const std::uint8_t> pixels,
-                                           const Rgb8Palette& palette, ColourZero zero) {
-  std::vector<std::uint8_t> output;
-  PngStream stream;
-  stream.output = &output;
-  stream.png = Png().create_write_struct(PNG_LIBPNG_VER_STRING, &stream, OnError, OnWarning);
-  if (stream.png != nullptr) stream.info = Png().create_info_struct(stream.png);
-  if (stream.info == nullptr) {
-    Png().destroy_write_struct(&stream.png, nullptr);
-    throw ToolError{"PNG encoder: out of memory"};
-  }
+                                           const Rgb8Palette& palette, ColourZero zero,
+                                           std::optional<IndexedPngForm> form) {
+  const IndexedPngForm chosen = form.value_or(SmallestForm(pixels));
   std::array<png_color, 256> plte{};
   for (std::size_t i = 0; i < plte.size(); ++i) {
     plte[i] = {palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]};
   }
   std::vector<std::uint8_t> copy(pixels.begin(), pixels.end());
   std::vector<png_bytep> rows = RowPointers(copy.data(), width, height);
-  const bool written = WriteImage(stream, width, height, plte.data(), rows.data(), zero);
-  Png().destroy_write_struct(&stream.png, &stream.info);
-  if (!written) throw ToolError{std::string("PNG encoder: ") + stream.error};
-  return output;
+  std::vector<std::uint8_t> best;
+  for (const Compression& compression : Compressions) {
+    std::vector<std::uint8_t> output;
+    PngStream stream;
+    stream.output = &output;
+    stream.png = Png().create_write_struct(PNG_LIBPNG_VER_STRING, &stream, OnError, OnWarning);
+    if (stream.png != nullptr) stream.info = Png().create_info_struct(stream.png);
+    if (stream.info == nullptr) {
+      Png().destroy_write_struct(&stream.png, nullptr);
+      throw ToolError{"PNG encoder: out of memory"};
+    }
+    const bool written =
+        WriteImage(stream, width, height, plte.data(), chosen, rows.data(), zero, compression);
+    Png().destroy_write_struct(&stream.png, &stream.info);
+    if (!written) throw ToolError{std::string("PNG encoder: ") + stream.error};
+    if (best.empty() || output.size() < best.size()) best = std::move(output);
+  }
+  return best;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // PNG files in memory, through libpng. Pixel indices pass through unchanged.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,9 +26,20 @@ struct PngImage {
 PngImage DecodePng(std::span<const std::uint8_t> bytes, const std::string& name,
                    std::uint64_t maxPixels);
 
-// An 8-bit indexed PNG with a 256-entry palette; with ColourZero::Transparent a tRNS chunk
-// makes index 0 see-through.
+// How an indexed PNG holds its pixels: bits a pixel and the palette entries it lists.
+struct IndexedPngForm {
+  int bitDepth = 8;
+  std::size_t paletteEntries = 256;
+  bool holdsZero = true;  // whether index 0 is among the pixels, and so its transparency matters
+};
+// The smallest form for these indices: the palette up to the highest, in as few bits as hold it.
+IndexedPngForm SmallestForm(std::span<const std::uint8_t> pixels);
+
+// An indexed PNG of the palette's first entries, as small as the compressor's settings make it;
+// with ColourZero::Transparent a tRNS chunk makes index 0 see-through where the form holds it. The form is the smallest
+// for the pixels unless given (images that must share one, as an animation's frames do).
 std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t height,
                                            std::span<const std::uint8_t> pixels,
                                            const Rgb8Palette& palette,
-                                           ColourZero zero = ColourZero::Opaque);
+                                           ColourZero zero = ColourZero::Opaque,
+                                           std::optional<IndexedPngForm> form = std::nullopt);

@@ -33,6 +33,11 @@ const PngLibrary& Png() {
     QEP_PNG_FUNCTION(set_IHDR);
     QEP_PNG_FUNCTION(set_PLTE);
     QEP_PNG_FUNCTION(set_tRNS);
+    QEP_PNG_FUNCTION(set_compression_level);
+    QEP_PNG_FUNCTION(set_compression_mem_level);
+    QEP_PNG_FUNCTION(set_compression_strategy);
+    QEP_PNG_FUNCTION(set_filter);
+    QEP_PNG_FUNCTION(set_compression_buffer_size);
     QEP_PNG_FUNCTION(write_info);
     QEP_PNG_FUNCTION(write_image);
     QEP_PNG_FUNCTION(write_end);

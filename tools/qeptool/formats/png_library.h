@@ -32,6 +32,11 @@ struct PngLibrary {
   decltype(&png_set_IHDR) set_IHDR;
   decltype(&png_set_PLTE) set_PLTE;
   decltype(&png_set_tRNS) set_tRNS;
+  decltype(&png_set_compression_level) set_compression_level;
+  decltype(&png_set_compression_mem_level) set_compression_mem_level;
+  decltype(&png_set_compression_strategy) set_compression_strategy;
+  decltype(&png_set_filter) set_filter;
+  decltype(&png_set_compression_buffer_size) set_compression_buffer_size;
   decltype(&png_write_info) write_info;
   decltype(&png_write_image) write_image;
   decltype(&png_write_end) write_end;
