@@ -92,7 +92,8 @@ TEST_P(ExportApng, ChunksFollowTheFieldTableAndFramesMatchTheGif) {
     if (order.empty() || order.back() != c.type) order.push_back(c.type);
   }
   std::vector<std::string> expected = {"IHDR", "PLTE", "acTL", "fcTL", "IDAT"};
-  if (GetParam().zeroSeeThrough) expected.insert(expected.begin() + 2, "tRNS");
+  // A transparent entry for colour 0, or one to spare that frames drawn over the one before use.
+  expected.insert(expected.begin() + 2, "tRNS");
   for (int f = 1; f < 8; ++f) expected.insert(expected.end(), {"fcTL", "fdAT"});
   expected.push_back("IEND");
   EXPECT_EQ(order, expected);
@@ -128,7 +129,7 @@ TEST_P(ExportApng, ChunksFollowTheFieldTableAndFramesMatchTheGif) {
     EXPECT_LE(f.y + f.height, height);
     EXPECT_EQ(f.delayDen, 1000);
     EXPECT_EQ(f.dispose, 0);  // APNG_DISPOSE_OP_NONE
-    EXPECT_EQ(f.blend, 0);    // APNG_BLEND_OP_SOURCE
+    EXPECT_LE(f.blend, 1);    // APNG_BLEND_OP_SOURCE or, drawing over the frame before, OVER
     delays_ms.push_back(f.delayNum);
   }
   // Ends at 42.8, 85.6, 128.4, 171.2, 214.0, 256.8, 299.6, 342.4 ms, each rounded.

@@ -46,19 +46,73 @@ std::vector<std::uint8_t> Cut(std::span<const std::uint8_t> canvas, std::uint32_
   return piece;
 }
 
-}  // namespace
+// The frames in a palette of the colours they show, as few entries as hold them. Entry 0 is
+// transparent where there is one: colour 0 made see-through, or else an entry to spare.
+struct CompactFrames {
+  Rgb8Palette palette{};
+  std::size_t entries = 0;
+  bool seeThrough = false;  // entry 0 is transparent
+  std::vector<std::vector<std::uint8_t>> frames;
+};
 
-std::vector<std::uint8_t> EncodeAnimatedPng(std::uint32_t width, std::uint32_t height,
-                                            const Rgb8Palette& palette,
-                                            std::span<const ApngFrame> frames, ColourZero zero) {
-  if (frames.empty()) throw ToolError{"an animated PNG needs a frame"};
+CompactFrames Compact(const Rgb8Palette& palette, std::span<const ApngFrame> frames,
+                      ColourZero zero) {
+  std::array<bool, 256> used{};
+  for (const ApngFrame& frame : frames) {
+    for (const std::uint8_t p : frame.pixels) used[p] = true;
+  }
+  const bool zeroSeeThrough = zero == ColourZero::Transparent;
+  const auto colourOf = [&](std::size_t i) {
+    return palette.begin() + 3 * static_cast<std::ptrdiff_t>(i);
+  };
+  // Each used entry's number, the first of its colour's; colour 0 see-through is a colour apart.
+  std::array<int, 256> number{};
+  number.fill(-1);
+  std::vector<std::size_t> firsts;
+  for (std::size_t i = 0; i < 256; ++i) {
+    if (!used[i] || (zeroSeeThrough && i == 0)) continue;
+    const auto same = std::ranges::find_if(firsts, [&](std::size_t j) {
+      return std::equal(colourOf(j), colourOf(j) + 3, colourOf(i));
+    });
+    if (same != firsts.end()) {
+      number[i] = number[*same];
+    } else {
+      number[i] = static_cast<int>(firsts.size());
+      firsts.push_back(i);
+    }
+  }
+  CompactFrames compact;
+  compact.seeThrough = zeroSeeThrough || firsts.size() < 256;
+  const int shift = compact.seeThrough ? 1 : 0;
+  if (zeroSeeThrough) number[0] = -1;  // becomes entry 0
+  for (std::size_t n = 0; n < firsts.size(); ++n) {
+    std::copy(colourOf(firsts[n]), colourOf(firsts[n]) + 3,
+              compact.palette.begin() + 3 * static_cast<std::ptrdiff_t>(n) + 3 * shift);
+  }
+  compact.entries = firsts.size() + static_cast<std::size_t>(shift);
+  for (const ApngFrame& frame : frames) {
+    std::vector<std::uint8_t> pixels(frame.pixels.size());
+    std::ranges::transform(frame.pixels, pixels.begin(), [&](std::uint8_t p) {
+      return static_cast<std::uint8_t>(number[p] + shift);
+    });
+    compact.frames.push_back(std::move(pixels));
+  }
+  return compact;
+}
+
+// The animation with every frame's data in one form, which the first frame's header gives.
+std::vector<std::uint8_t> WriteAnimation(std::uint32_t width, std::uint32_t height,
+                                         const CompactFrames& compact,
+                                         std::span<const ApngFrame> frames,
+                                         const IndexedPngForm& form) {
   std::vector<std::uint8_t> out(PngFileSignature.begin(), PngFileSignature.end());
   std::uint32_t sequence = 0;
 
-  // fcTL: sequence, width, height, x, y, delay as a fraction, dispose_op, blend_op. Disposing of
-  // nothing (APNG_DISPOSE_OP_NONE) and blending by replacing (APNG_BLEND_OP_SOURCE) let a
-  // rectangle turn pixels transparent as well as opaque.
-  const auto frameControl = [&](const Region& r, std::uint16_t delay_ms) {
+  // fcTL: sequence, width, height, x, y, delay as a fraction, dispose_op, blend_op. Nothing is
+  // disposed of (APNG_DISPOSE_OP_NONE); a rectangle either replaces what it covers
+  // (APNG_BLEND_OP_SOURCE), so that it can turn pixels transparent as well as opaque, or is drawn
+  // over it (APNG_BLEND_OP_OVER), its unchanged pixels transparent.
+  const auto frameControl = [&](const Region& r, std::uint16_t delay_ms, bool over) {
     std::vector<std::uint8_t> data;
     PutBigEndian32(data, sequence++);
     PutBigEndian32(data, r.width);
@@ -68,19 +122,16 @@ std::vector<std::uint8_t> EncodeAnimatedPng(std::uint32_t width, std::uint32_t h
     PutBigEndian16(data, delay_ms);
     PutBigEndian16(data, 1000);  // milliseconds
     data.push_back(0);
-    data.push_back(0);
+    data.push_back(over ? 1 : 0);
     PutPngChunk(out, "fcTL", data);
   };
 
-  // Every frame's data is read by the first frame's header: one form for all.
-  IndexedPngForm form{1, 1, false};
-  for (const ApngFrame& frame : frames) {
-    const IndexedPngForm own = SmallestForm(frame.pixels);
-    form = {std::max(form.bitDepth, own.bitDepth),
-            std::max(form.paletteEntries, own.paletteEntries), form.holdsZero || own.holdsZero};
-  }
-  const std::vector<std::uint8_t> first =
-      EncodeIndexedPng(width, height, frames[0].pixels, palette, zero, form);
+  const ColourZero entryZero = compact.seeThrough ? ColourZero::Transparent : ColourZero::Opaque;
+  const auto encode = [&](const Region& r, const std::vector<std::uint8_t>& pixels) {
+    return EncodeIndexedPng(r.width, r.height, pixels, compact.palette, entryZero, form);
+  };
+
+  const std::vector<std::uint8_t> first = encode({0, 0, width, height}, compact.frames[0]);
   bool controlled = false;
   for (const PngChunk& chunk : ReadPngChunks(first)) {
     if (chunk.type == "IEND") break;
@@ -89,16 +140,38 @@ std::vector<std::uint8_t> EncodeAnimatedPng(std::uint32_t width, std::uint32_t h
       PutBigEndian32(control, static_cast<std::uint32_t>(frames.size()));
       PutBigEndian32(control, 0);  // plays: forever
       PutPngChunk(out, "acTL", control);
-      frameControl({0, 0, width, height}, frames[0].delay_ms);
+      frameControl({0, 0, width, height}, frames[0].delay_ms, false);
       controlled = true;
     }
     PutPngChunk(out, chunk.type, chunk.data);
   }
   for (std::size_t f = 1; f < frames.size(); ++f) {
-    const Region r = ChangedRegion(frames[f - 1].pixels, frames[f].pixels, width, height);
-    frameControl(r, frames[f].delay_ms);
-    const std::vector<std::uint8_t> piece =
-        EncodeIndexedPng(r.width, r.height, Cut(frames[f].pixels, width, r), palette, zero, form);
+    const std::vector<std::uint8_t>& before = compact.frames[f - 1];
+    const std::vector<std::uint8_t>& now = compact.frames[f];
+    const Region r = ChangedRegion(before, now, width, height);
+    std::vector<std::uint8_t> piece = encode(r, Cut(now, width, r));
+    // Drawn over, unchanged pixels are transparent; no pixel may turn transparent then.
+    bool over = false;
+    if (compact.seeThrough) {
+      std::vector<std::uint8_t> kept = Cut(before, width, r);
+      std::vector<std::uint8_t> changes = Cut(now, width, r);
+      bool possible = true;
+      for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (changes[i] == kept[i]) {
+          changes[i] = 0;
+        } else if (changes[i] == 0) {
+          possible = false;
+        }
+      }
+      if (possible) {
+        std::vector<std::uint8_t> overPiece = encode(r, changes);
+        if (overPiece.size() < piece.size()) {
+          piece = std::move(overPiece);
+          over = true;
+        }
+      }
+    }
+    frameControl(r, frames[f].delay_ms, over);
     for (const PngChunk& chunk : ReadPngChunks(piece)) {
       if (chunk.type != "IDAT") continue;
       std::vector<std::uint8_t> data;
@@ -109,4 +182,28 @@ std::vector<std::uint8_t> EncodeAnimatedPng(std::uint32_t width, std::uint32_t h
   }
   PutPngChunk(out, "IEND", {});
   return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeAnimatedPng(std::uint32_t width, std::uint32_t height,
+                                            const Rgb8Palette& palette,
+                                            std::span<const ApngFrame> frames, ColourZero zero) {
+  if (frames.empty()) throw ToolError{"an animated PNG needs a frame"};
+  const CompactFrames compact = Compact(palette, frames, zero);
+  const IndexedPngForm smallest =
+      SmallestForm(std::vector<std::uint8_t>{static_cast<std::uint8_t>(compact.entries - 1)});
+  const bool anySeeThrough = std::ranges::any_of(compact.frames, [](const auto& pixels) {
+    return std::ranges::find(pixels, 0) != pixels.end();
+  });
+  IndexedPngForm form{smallest.bitDepth, compact.entries,
+                      compact.seeThrough && (anySeeThrough || frames.size() > 1)};
+  std::vector<std::uint8_t> bytes = WriteAnimation(width, height, compact, frames, form);
+  // Pixels packed several to a byte make runs of a repeating pattern that whole bytes keep.
+  if (form.bitDepth < 8) {
+    form.bitDepth = 8;
+    std::vector<std::uint8_t> whole = WriteAnimation(width, height, compact, frames, form);
+    if (whole.size() < bytes.size()) bytes = std::move(whole);
+  }
+  return bytes;
 }
