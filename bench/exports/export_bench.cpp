@@ -2,8 +2,10 @@
 // the same frames as small as gifsicle -O2 and ImageMagick's convert -layers Optimize can; prints
 // the sizes, the median times of whole runs of each program and the ratios beside the goals
 // (qeptool's GIF no larger and no slower than gifsicle's), after qeptool's start-up beside
-// gifsicle's. Then times --png and --sheet exports and counts their flushes to the disk (the
-// goal: one), where strace is installed.
+// gifsicle's. Then every GIF of the conformance suite that builds, exported again, beside
+// gifsicle -O2; the same chains as animated PNGs beside apngasm's; --png and --sheet beside
+// optipng -o2 of the files; and times --png and --sheet exports and counts their flushes to the
+// disk (the goal: one), where strace is installed.
 //
 // Usage: qep-bench-exports [FOLDER] [ROUNDS]
 // FOLDER defaults to /dev/shm where it exists, so that disk flushes do not blur the comparison
@@ -130,6 +132,98 @@ void CompareGif(const std::string& qeptool, const Case& c, const fs::path& folde
   }
 }
 
+double Size(const fs::path& f) { return static_cast<double>(fs::file_size(f)); }
+
+// The animated PNG of a case beside apngasm's of the same frames (apngdis takes them apart).
+void CompareApng(const std::string& qeptool, const Case& c, const fs::path& folder, int rounds) {
+  const fs::path work = folder / "apng";
+  fs::remove_all(work);
+  fs::create_directories(work);
+  std::vector<std::string> export_ = {qeptool, "export"};
+  export_.insert(export_.end(), c.input.begin(), c.input.end());
+  export_.insert(export_.end(), {"-o", (work / "ours.png").string()});
+  const double oursMs = MedianMs(export_, rounds);
+  if (oursMs < 0 || Run({"sh", "-c", "cd '" + work.string() + "' && apngdis ours.png f"}) != 0) {
+    std::printf("%-22s APNG export failed\n", c.name.c_str());
+    return;
+  }
+  const std::vector<std::string> asm_ = {
+      "sh", "-c", "cd '" + work.string() + "' && apngasm apngasm.png f*.png"};
+  const double asmMs = MedianMs(asm_, std::max(1, rounds / 5));
+  std::printf(
+      "%-22s APNG %7.0f bytes %7.2f ms | apngasm %7.0f bytes %7.2f ms | size %.3f (goal <= 1)\n",
+      c.name.c_str(), Size(work / "ours.png"), oursMs, Size(work / "apngasm.png"), asmMs,
+      Size(work / "ours.png") / Size(work / "apngasm.png"));
+}
+
+// Every PNG of --png and the --sheet beside what optipng -o2 makes of them.
+void ComparePngs(const std::string& qeptool, const Case& c, const fs::path& folder, int rounds) {
+  const fs::path work = folder / "pngs";
+  for (const bool sheet : {false, true}) {
+    fs::remove_all(work);
+    std::vector<std::string> export_ = {qeptool, "export"};
+    export_.insert(export_.end(), c.input.begin(), c.input.end());
+    if (sheet) {
+      fs::create_directories(work);
+      export_.insert(export_.end(), {"--sheet", (work / "sheet.png").string()});
+    } else {
+      export_.insert(export_.end(), {"--png", work.string()});
+    }
+    const double oursMs = MedianMs(export_, rounds);
+    if (oursMs < 0) {
+      std::printf("%-22s PNG export failed\n", c.name.c_str());
+      return;
+    }
+    double ours = 0, theirs = 0, worst = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& entry : fs::directory_iterator(work)) {
+      if (entry.path().extension() != ".png") continue;
+      const fs::path o2 = entry.path().string() + ".o2";
+      Run({"optipng", "-quiet", "-o2", "-out", o2.string(), entry.path().string()});
+      ours += Size(entry.path());
+      theirs += Size(o2);
+      worst = std::max(worst, Size(entry.path()) / Size(o2));
+    }
+    const double optipngMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf(
+        "%-22s %s %8.0f bytes %8.2f ms | optipng -o2 %8.0f bytes %8.2f ms | size %.3f, "
+        "worst file %.3f (goal <= 1)\n",
+        c.name.c_str(), sheet ? "--sheet" : "--png  ", ours, oursMs, theirs, optipngMs,
+        ours / theirs, worst);
+  }
+}
+
+// Every GIF of the conformance suite that builds, exported again beside gifsicle -O2.
+void CompareSuite(const std::string& qeptool, const fs::path& folder) {
+  const fs::path suite = "/usr/libexec/installed-tests/gdk-pixbuf/test-images/gif-test-suite";
+  if (!fs::is_directory(suite)) {
+    std::printf("the GIF suite is not installed (gdk-pixbuf-tests)\n");
+    return;
+  }
+  const std::string set = (folder / "suite.qep").string(), pal = (folder / "suite.col").string();
+  const std::string ours = (folder / "suite.gif").string(), full = (folder / "full.gif").string();
+  const std::string o2 = (folder / "o2.gif").string();
+  int built = 0, larger = 0;
+  double oursBytes = 0, theirs = 0;
+  for (const auto& entry : fs::directory_iterator(suite)) {
+    if (entry.path().extension() != ".gif") continue;
+    if (Run({qeptool, "build", entry.path().string(), "-o", set, "--palette-out", pal}) != 0)
+      continue;
+    if (Run({qeptool, "export", set, "--palette", pal, "-o", ours}) != 0) continue;
+    Run({"gifsicle", "--unoptimize", ours, "-o", full});
+    Run({"gifsicle", "-O2", full, "-o", o2});
+    ++built;
+    oursBytes += Size(ours);
+    theirs += Size(o2);
+    larger += Size(ours) > Size(o2);
+  }
+  std::printf(
+      "GIF suite, %d built     qeptool %7.0f bytes | gifsicle -O2 %7.0f bytes | size %.3f, "
+      "larger in %d (goal: 0)\n",
+      built, oursBytes, theirs, oursBytes / theirs, larger);
+}
+
 // The flushes a run asks for (fsync, fdatasync, syncfs, sync), counted by strace; -1 without it.
 int Flushes(const std::vector<std::string>& words, const fs::path& folder) {
   const std::string log = (folder / "strace.log").string();
@@ -175,12 +269,13 @@ int main(int argc, char** argv) {
   // start-ups differ by tens of microseconds, so they take more runs.
   const int startRounds = rounds * 20;
   const std::string apng = (folder / "ours.png").string();
-  std::printf("start-up (median of %d) qeptool --version %.3f ms, info %.3f ms, export -o .png "
-              "%.3f ms | gifsicle --version %.3f ms\n",
-              startRounds, MedianMs({qeptool, "--version"}, startRounds),
-              MedianMs({qeptool, "info", QEP_SAMPLE_SET}, startRounds),
-              MedianMs({qeptool, "export", QEP_SAMPLE_SET, "-o", apng}, startRounds),
-              MedianMs({"gifsicle", "--version"}, startRounds));
+  std::printf(
+      "start-up (median of %d) qeptool --version %.3f ms, info %.3f ms, export -o .png "
+      "%.3f ms | gifsicle --version %.3f ms\n",
+      startRounds, MedianMs({qeptool, "--version"}, startRounds),
+      MedianMs({qeptool, "info", QEP_SAMPLE_SET}, startRounds),
+      MedianMs({qeptool, "export", QEP_SAMPLE_SET, "-o", apng}, startRounds),
+      MedianMs({"gifsicle", "--version"}, startRounds));
 
   const bool haveConvert = Installed("convert");
   const std::vector<Case> cases = {
@@ -189,6 +284,16 @@ int main(int argc, char** argv) {
       {"sample, chain 15", {QEP_SAMPLE_SET, "--palette", QEP_SAMPLE_PALETTE, "--from", "15"}},
       {"200 pictures", {generated}}};
   for (const Case& c : cases) CompareGif(qeptool, c, folder, rounds, haveConvert);
+  CompareSuite(qeptool, folder);
+  if (Installed("apngasm") && Installed("apngdis")) {
+    for (const Case& c : cases) CompareApng(qeptool, c, folder, rounds);
+  }
+  if (Installed("optipng")) {
+    for (const Case& c : {Case{"sample", {QEP_SAMPLE_SET, "--palette", QEP_SAMPLE_PALETTE}},
+                          Case{"200 pictures", {generated}}}) {
+      ComparePngs(qeptool, c, folder, rounds);
+    }
+  }
 
   const bool haveStrace = Installed("strace");
   for (const auto& [what, words] : std::vector<std::pair<std::string, std::vector<std::string>>>{
