@@ -1,6 +1,8 @@
 // qeptool info: the table and the chain the editor plays from each picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tool_run.h"
 
 namespace {
@@ -15,7 +17,7 @@ std::vector<std::uint8_t> SampleSet() {
 TEST(Info, ListsThePicturesAndEveryChainWithItsTiming) {
   TempFolder folder;
   WriteBytes(folder / "sample.qep", SampleSet());
-  const ToolRun run = RunTool(folder.path(), {"info", "sample.qep"});
+  const ToolRun run = RunTool(folder.path(), {"info", "sample.qep", "--chains"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
@@ -52,13 +54,12 @@ TEST(Info, ListsThePicturesAndEveryChainWithItsTiming) {
 
 TEST(Info, TheSampleSetsSpinningBarWindsUpIntoACycleThatDoesNotReturn) {
   TempFolder folder;
-  const ToolRun run = RunTool(folder.path(), {"info", QEP_SAMPLE_SET});
+  const ToolRun run = RunTool(folder.path(), {"info", QEP_SAMPLE_SET, "--chain", "8"});
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::size_t start = run.out.find("chain from 8:");
-  const std::size_t end = run.out.find("chain from 9:");
-  ASSERT_LT(start, end);
+  const std::size_t start = run.out.find("chain from ");
+  ASSERT_NE(start, std::string::npos);
   // The wind-up picture has speed 0: it is not shown at all before the bar turns.
-  EXPECT_EQ(run.out.substr(start, end - start),
+  EXPECT_EQ(run.out.substr(start),
             "chain from 8: ends in a cycle from 9 that does not return to 8, a turn of 6 ticks "
             "(86 ms)\n"
             "  position 8: 0 ticks (0 ms), once\n"
@@ -69,6 +70,47 @@ TEST(Info, TheSampleSetsSpinningBarWindsUpIntoACycleThatDoesNotReturn) {
             "  position 13: 1 tick (14 ms)\n"
             "  position 14: 1 tick (14 ms)\n");
 }
+
+// Without --chain or --chains a set of any size is its header and one row a picture.
+TEST(Info, ChainsOnlyWhenAsked) {
+  TempFolder folder;
+  std::vector<QepRecord> records(3000, Record(1, 1, 0, 255, 0));
+  for (std::size_t p = 0; p < records.size(); ++p)
+    records[p].next = static_cast<std::uint8_t>(p + 1);
+  WriteBytes(folder / "large.qep", SetFile(records));
+  const ToolRun run = RunTool(folder.path(), {"info", "large.qep"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2 + 3000);
+  EXPECT_EQ(run.out.find("chain from"), std::string::npos);
+}
+
+struct InfoRefusal {
+  const char* name;
+  std::vector<std::string> options;
+  std::string message;
+};
+
+class InfoRefuses : public testing::TestWithParam<InfoRefusal> {};
+
+TEST_P(InfoRefuses, WithTheReason) {
+  TempFolder folder;
+  WriteBytes(folder / "sample.qep", SampleSet());
+  std::vector<std::string> words = {"info", "sample.qep"};
+  words.insert(words.end(), GetParam().options.begin(), GetParam().options.end());
+  const ToolRun run = RunTool(folder.path(), words);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InfoRefuses,
+    testing::Values(
+        InfoRefusal{
+            "PictureOutsideTheSet", {"--chain", "5"}, "--chain must be a number from 0 to 4"},
+        InfoRefusal{"JsonWithOneChain", {"--json", "--chain", "1"}, "--json holds every chain"},
+        InfoRefusal{"OneChainAndAll", {"--chain", "1", "--chains"}, "not both"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Info, JsonHoldsTheSameChains) {
   TempFolder folder;

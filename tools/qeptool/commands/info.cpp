@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "cli/arguments.h"
@@ -45,7 +46,13 @@ void PrintChainText(std::uint16_t position, const PlayedChain& chain) {
   }
 }
 
-void PrintText(const std::string& name, const SetScan& scan) {
+// Which chains the text shows: none unless asked, every one, or the one from a picture.
+struct ChainsShown {
+  bool all = false;
+  std::optional<std::uint16_t> one;
+};
+
+void PrintText(const std::string& name, const SetScan& scan, const ChainsShown& chains) {
   PrintLine(name + ": " + scan.magic + ", " + std::to_string(PictureCount) +
             (PictureCount == 1 ? " picture" : " pictures") + ", header-extra " + HeaderExtraHex());
   PrintLine("position  width x height  next  speed  extra");
@@ -56,6 +63,8 @@ void PrintText(const std::string& name, const SetScan& scan) {
                   FrameTable[p].Extra);
     PrintLine(row);
   }
+  if (chains.one) PrintChainText(*chains.one, ChainFromPicture(*chains.one));
+  if (!chains.all) return;
   for (std::uint16_t p = 0; p < PictureCount; ++p) PrintChainText(p, ChainFromPicture(p));
 }
 
@@ -111,29 +120,43 @@ void PrintJson(const SetScan& scan) {
 }
 
 int RunInfo(std::span<const std::string> words) {
-  const Arguments arguments = ParseArguments(words, {}, {"--json"});
+  const Arguments arguments = ParseArguments(words, {"--chain"}, {"--chains", "--json"});
   RequirePositional(arguments, 1, "SET");
+  const auto one = arguments.Value("--chain");
+  const bool json = arguments.Has("--json");
+  if (json && (one || arguments.Has("--chains"))) {
+    throw UsageError("--json holds every chain: --chain and --chains go with the text");
+  }
+  if (one && arguments.Has("--chains")) throw UsageError("--chain N or --chains, not both");
   const std::string& name = arguments.positional[0];
   const SetScan scan = LoadSet(name);
-  if (arguments.Has("--json")) {
+  if (json) {
     PrintJson(scan);
   } else {
-    PrintText(name, scan);
+    ChainsShown chains{arguments.Has("--chains"), std::nullopt};
+    if (one) {
+      if (PictureCount == 0) throw UsageError("--chain: the set has no pictures");
+      chains.one = static_cast<std::uint16_t>(ParseNumber(*one, PictureCount - 1u, "--chain"));
+    }
+    PrintText(name, scan, chains);
   }
   ReportProblems(name, scan);
   return ExitOk;
 }
 
-constexpr std::string_view Help = R"(usage: qeptool info SET [--json]
+constexpr std::string_view Help = R"(usage: qeptool info SET [--chain N | --chains]
+       qeptool info SET --json
 
 Shows the magic (QEPv3 or QEPv4), the picture count, header-extra in hexadecimal and one row per
-picture: position, width x height, next, speed, extra. Then, for each picture, the chain the
-editor plays while that picture is selected: the positions in order and how long each stays, in
-ticks (one per display refresh, 70.086 a second) and milliseconds, and whether the chain returns
-to the selected picture or ends in a cycle that does not. Steps marked "once" play before the
-cycle. Problems the editor tolerates are reported on standard error.
+picture: position, width x height, next, speed, extra. Problems the editor tolerates are reported
+on standard error.
 
-  --json   the same as one JSON object
+  --chain N  then the chain the editor plays while picture N is selected: the positions in
+             order and how long each stays, in ticks (one per display refresh, 70.086 a second)
+             and milliseconds, and whether the chain returns to picture N or ends in a cycle that
+             does not. Steps marked "once" play before the cycle.
+  --chains   then the chain from every picture, one after the other
+  --json     the header, the rows and every picture's chain as one JSON object
 
 Exit status: 0 shown; 1 the set cannot be read or the editor would not load it; 2 wrong usage.
 )";
