@@ -1,6 +1,9 @@
 # qeptool: its pure parts join the unit tests; the commands are tested by running the built tool.
 if(TARGET qep_unit_tests)
   target_link_libraries(qep_unit_tests PRIVATE qeptool_core)
+  target_compile_definitions(qep_unit_tests PRIVATE
+    QEP_MANUAL="${PROJECT_SOURCE_DIR}/docs/man/qeptool.1"
+    QEP_COMPLETION="${PROJECT_SOURCE_DIR}/packaging/qeptool.bash-completion")
 endif()
 
 add_executable(qeptool_process_tests

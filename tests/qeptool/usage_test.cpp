@@ -23,6 +23,11 @@ TEST(Usage, HelpIsAlsoDashHAndTheHelpCommand) {
   const std::string overview = RunTool(folder.path(), {"--help"}).out;
   EXPECT_EQ(RunTool(folder.path(), {"-h"}).out, overview);
   EXPECT_EQ(RunTool(folder.path(), {"help"}).out, overview);
+  for (const char* asking : {"--help", "-h"}) {
+    const ToolRun run = RunTool(folder.path(), {"help", asking});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, overview) << asking;
+  }
   for (const char* command : {"info", "check", "export", "build", "set", "palette"}) {
     const ToolRun help = RunTool(folder.path(), {command, "--help"});
     for (const std::vector<std::string>& other :

@@ -31,8 +31,8 @@ std::string Overview() {
   }
   return text + R"(
 "--" ends a command's options: a file named "-x" is given as "-- -x". A file named "-" is standard
-input for a set or file that is only read, and standard output for what export, build and palette
-write. Pipes and FIFOs are read like files.
+input for a set or file that is only read, and standard output for what export -o, export --sheet,
+build -o, palette and thumbnail write. Pipes and FIFOs are read like files.
 
 Exit status: 0 success; 1 the command failed or, for check, found a problem (a message on
 standard error or, for check, on standard output says what); 2 wrong usage.
@@ -60,7 +60,9 @@ int Run(const std::vector<std::string>& words) {
   }
   if (words[0] == "help") {
     if (words.size() > 2) throw UsageError("unexpected argument " + words[2]);
-    return PrintHelp(words.size() == 1 ? Overview() : FindCommand(words[1]).help);
+    // "help --help" asks about help itself: the overview says how it is used.
+    if (words.size() == 1 || IsHelpWord(words[1])) return PrintHelp(Overview());
+    return PrintHelp(FindCommand(words[1]).help);
   }
   const Command& command = FindCommand(words[0]);
   const std::span<const std::string> rest(words.begin() + 1, words.end());

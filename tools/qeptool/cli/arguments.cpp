@@ -21,10 +21,8 @@ bool AsksForHelp(std::span<const std::string> words) {
   return false;
 }
 
-Arguments ParseArguments(std::span<const std::string> words,
-                         std::initializer_list<std::string_view> valueOptions,
-                         std::initializer_list<std::string_view> flagOptions) {
-  const auto listed = [](std::initializer_list<std::string_view> list, std::string_view name) {
+Arguments ParseArguments(std::span<const std::string> words, const Options& options) {
+  const auto listed = [](std::span<const std::string_view> list, std::string_view name) {
     return std::find(list.begin(), list.end(), name) != list.end();
   };
   Arguments arguments;
@@ -41,7 +39,7 @@ Arguments ParseArguments(std::span<const std::string> words,
     }
     const std::size_t equals = word.find('=');
     const std::string name = word.substr(0, equals);
-    if (listed(valueOptions, name)) {
+    if (listed(options.values, name)) {
       std::string value;
       if (equals != std::string::npos) {
         value = word.substr(equals + 1);
@@ -53,7 +51,7 @@ Arguments ParseArguments(std::span<const std::string> words,
       if (!arguments.values.emplace(name, value).second) throw UsageError(name + " given twice");
     } else if (IsHelpWord(name) && equals == std::string::npos) {
       arguments.flags.insert("--help");
-    } else if (listed(flagOptions, name) && equals == std::string::npos) {
+    } else if (listed(options.flags, name) && equals == std::string::npos) {
       arguments.flags.insert(name);
     } else {
       throw UsageError("unknown option " + word);

@@ -2,7 +2,6 @@
 // A command's arguments: positional words, options with a value ("--from 3" or "--from=3") and
 // flags ("--json").
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -20,11 +19,16 @@ struct Arguments {
   std::optional<std::string> Value(std::string_view option) const;
 };
 
+// The options a command takes: those with a value, and flags. The manual and the shell
+// completion are tested against these tables.
+struct Options {
+  std::span<const std::string_view> values;
+  std::span<const std::string_view> flags;
+};
+
 // "--help" (or "-h") is always a flag, kept as "--help". "--" ends the options: every word after
 // it is positional, also one that begins with '-'. Unknown or repeated options are usage errors.
-Arguments ParseArguments(std::span<const std::string> words,
-                         std::initializer_list<std::string_view> valueOptions,
-                         std::initializer_list<std::string_view> flagOptions);
+Arguments ParseArguments(std::span<const std::string> words, const Options& options);
 
 bool IsHelpWord(std::string_view word);
 // Whether a command's words ask for its help before any "--".

@@ -19,6 +19,10 @@
 
 namespace {
 
+constexpr std::array<std::string_view, 2> ValueOptions = {"-o", "--palette-out"};
+constexpr std::array<std::string_view, 0> FlagOptions = {};
+constexpr Options TakenOptions{ValueOptions, FlagOptions};
+
 // The most pixel bytes a record holds: its count is 16 bits.
 constexpr std::uint32_t MaxStoredPixels = 65535;
 
@@ -235,7 +239,7 @@ std::vector<std::uint8_t> BuildFromAnimation(const std::string& name,
 }
 
 int RunBuild(std::span<const std::string> words) {
-  const Arguments arguments = ParseArguments(words, {"-o", "--palette-out"}, {});
+  const Arguments arguments = ParseArguments(words, TakenOptions);
   RequirePositional(arguments, 1, "MANIFEST");
   const auto output = arguments.Value("-o");
   if (!output) throw UsageError("missing -o SET");
@@ -315,4 +319,4 @@ in use, or SET cannot be written; 2 wrong usage.
 
 const Command BuildCommand{
     "build", "make a set from indexed PNG files listed in a manifest, or from an animation", Help,
-    RunBuild};
+    RunBuild, TakenOptions};

@@ -1,3 +1,4 @@
+#include <array>
 #include <string>
 
 #include "cli/arguments.h"
@@ -8,8 +9,12 @@
 
 namespace {
 
+constexpr std::array<std::string_view, 0> ValueOptions = {};
+constexpr std::array<std::string_view, 1> FlagOptions = {"--strict"};
+constexpr Options TakenOptions{ValueOptions, FlagOptions};
+
 int RunCheck(std::span<const std::string> words) {
-  const Arguments arguments = ParseArguments(words, {}, {"--strict"});
+  const Arguments arguments = ParseArguments(words, TakenOptions);
   RequirePositional(arguments, 1, "SET");
   const std::string& name = arguments.positional[0];
   const SetInput input(name);
@@ -38,5 +43,6 @@ found (or, with --strict, a warning), or the set cannot be read; 2 wrong usage.
 
 }  // namespace
 
-const Command CheckCommand{
-    "check", "check that the editor loads a set and that its links are sound", Help, RunCheck};
+const Command CheckCommand{"check",
+                           "check that the editor loads a set and that its links are sound", Help,
+                           RunCheck, TakenOptions};

@@ -4,11 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "cli/arguments.h"
+
 struct Command {
   std::string_view name;
   std::string_view summary;                        // one line for the overview
   std::string_view help;                           // the whole --help text
   int (*run)(std::span<const std::string> words);  // returns the exit status
+  Options options;                                  // what run parses
 };
 
 extern const Command InfoCommand;

@@ -1,3 +1,4 @@
+#include <array>
 #include <string>
 
 #include "cli/arguments.h"
@@ -17,14 +18,18 @@
 
 namespace {
 
+constexpr std::array<std::string_view, 5> ValueOptions = {"--from", "--palette", "-o", "--png",
+                                                          "--sheet"};
+constexpr std::array<std::string_view, 2> FlagOptions = {"--transparent", "--exact"};
+constexpr Options TakenOptions{ValueOptions, FlagOptions};
+
 Palette ChoosePalette(const Arguments& arguments) {
   const auto name = arguments.Value("--palette");
   return name ? ReadPalette(*name) : DefaultPalette;
 }
 
 int RunExport(std::span<const std::string> words) {
-  const Arguments arguments = ParseArguments(
-      words, {"--from", "--palette", "-o", "--png", "--sheet"}, {"--transparent", "--exact"});
+  const Arguments arguments = ParseArguments(words, TakenOptions);
   RequirePositional(arguments, 1, "SET");
   const auto gif = arguments.Value("-o");
   const auto folder = arguments.Value("--png");
@@ -119,4 +124,4 @@ Exit status: 0 written; 1 the set or palette cannot be read, or an output cannot
 
 const Command ExportCommand{"export",
                             "write a chain as an animated GIF or PNG, or the pictures as PNG files",
-                            Help, RunExport};
+                            Help, RunExport, TakenOptions};

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -12,6 +13,10 @@
 #include "sets/timing.h"
 
 namespace {
+
+constexpr std::array<std::string_view, 1> ValueOptions = {"--chain"};
+constexpr std::array<std::string_view, 2> FlagOptions = {"--chains", "--json"};
+constexpr Options TakenOptions{ValueOptions, FlagOptions};
 
 std::string HeaderExtraHex() {
   char hex[9];
@@ -120,7 +125,7 @@ void PrintJson(const SetScan& scan) {
 }
 
 int RunInfo(std::span<const std::string> words) {
-  const Arguments arguments = ParseArguments(words, {"--chain"}, {"--chains", "--json"});
+  const Arguments arguments = ParseArguments(words, TakenOptions);
   RequirePositional(arguments, 1, "SET");
   const auto one = arguments.Value("--chain");
   const bool json = arguments.Has("--json");
@@ -164,4 +169,4 @@ Exit status: 0 shown; 1 the set cannot be read or the editor would not load it; 
 }  // namespace
 
 const Command InfoCommand{"info", "show a set's pictures and the chain the editor plays from each",
-                          Help, RunInfo};
+                          Help, RunInfo, TakenOptions};

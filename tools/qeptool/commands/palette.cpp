@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,10 @@
 #include "formats/png_io.h"
 
 namespace {
+
+constexpr std::array<std::string_view, 0> ValueOptions = {};
+constexpr std::array<std::string_view, 0> FlagOptions = {};
+constexpr Options TakenOptions{ValueOptions, FlagOptions};
 
 Palette EightBitPalette(std::span<const std::uint8_t> bytes) {
   Rgb8Palette palette{};
@@ -62,7 +67,7 @@ PaletteFormat ChooseOutputFormat(const std::string& output) {
 }
 
 int RunPalette(std::span<const std::string> words) {
-  const Arguments arguments = ParseArguments(words, {}, {});
+  const Arguments arguments = ParseArguments(words, TakenOptions);
   RequirePositional(arguments, 2, "IN OUT");
   const std::string& input = arguments.positional[0];
   const std::string& output = arguments.positional[1];
@@ -105,4 +110,5 @@ Exit status: 0 written; 1 IN cannot be read or understood, or OUT cannot be writ
 }  // namespace
 
 const Command PaletteCommand{
-    "palette", "convert a palette between the editor's file, GIMP, JASC, .act and PNG", Help, RunPalette};
+    "palette", "convert a palette between the editor's file, GIMP, JASC, .act and PNG", Help,
+    RunPalette, TakenOptions};

@@ -1,3 +1,4 @@
+#include <array>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,10 @@
 #include "sets/set_loading.h"
 
 namespace {
+
+constexpr std::array<std::string_view, 3> ValueOptions = {"--speed", "--next", "--extra"};
+constexpr std::array<std::string_view, 0> FlagOptions = {};
+constexpr Options TakenOptions{ValueOptions, FlagOptions};
 
 struct PositionRange {
   std::uint16_t first, last;
@@ -35,7 +40,7 @@ std::optional<std::uint8_t> ByteOption(const Arguments& arguments, std::string_v
 }
 
 int RunSet(std::span<const std::string> words) {
-  const Arguments arguments = ParseArguments(words, {"--speed", "--next", "--extra"}, {});
+  const Arguments arguments = ParseArguments(words, TakenOptions);
   RequirePositional(arguments, 2, "SET POS");
   const std::string& name = arguments.positional[0];
   if (!arguments.Value("--speed") && !arguments.Value("--next") && !arguments.Value("--extra")) {
@@ -95,4 +100,4 @@ it, it stayed in use, or the save failed; 2 wrong usage (also a position or valu
 }  // namespace
 
 const Command SetCommand{"set", "change the speed, link or extra byte of pictures and save the set",
-                         Help, RunSet};
+                         Help, RunSet, TakenOptions};

@@ -1,3 +1,4 @@
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@
 #include "sets/thumbnail.h"
 
 namespace {
+
+constexpr std::array<std::string_view, 2> ValueOptions = {"-s", "--palette"};
+constexpr std::array<std::string_view, 0> FlagOptions = {};
+constexpr Options TakenOptions{ValueOptions, FlagOptions};
 
 constexpr unsigned MaxBox = 4096;
 
@@ -43,7 +48,7 @@ unsigned BoxSize(const std::optional<std::string>& text) {
 }
 
 int RunThumbnail(std::span<const std::string> words) {
-  const Arguments arguments = ParseArguments(words, {"-s", "--palette"}, {});
+  const Arguments arguments = ParseArguments(words, TakenOptions);
   RequirePositional(arguments, 2, "SET OUT.png");
   const unsigned box = BoxSize(arguments.Value("-s"));
   const std::string& name = arguments.positional[0];
@@ -86,4 +91,4 @@ or taller than 255, or the output cannot be written; 2 wrong usage.
 
 const Command ThumbnailCommand{"thumbnail",
                                "write the first picture as a small PNG for file managers", Help,
-                               RunThumbnail};
+                               RunThumbnail, TakenOptions};
