@@ -198,15 +198,6 @@ TEST(BuildFromAnimation, ADamagedFileIsRefusedByName) {
   EXPECT_FALSE(std::filesystem::exists(folder / "x.qep"));
 }
 
-TEST(BuildFromAnimation, PaletteOutGoesWithAnAnimationOnly) {
-  TempFolder folder;
-  WriteText(folder / "m.txt", "- width=0 height=1\n");
-  const ToolRun run =
-      RunTool(folder.path(), {"build", "m.txt", "-o", "x.qep", "--palette-out", "p.col"});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("--palette-out goes with an animated GIF or PNG"), std::string::npos);
-}
-
 std::vector<int> InfoTicksFromZero(const std::filesystem::path& folder, const std::string& set) {
   const ToolRun info = RunTool(folder, {"info", set, "--json"});
   EXPECT_EQ(info.status, 0) << info.err;

@@ -84,6 +84,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The palette the PNGs of "export --png" carry comes back from the manifest's build.
+TEST(RoundTrip, ExportedPngsGiveBackTheirPalette) {
+  TempFolder folder;
+  const ToolRun exported = RunTool(
+      folder.path(), {"export", QEP_SAMPLE_SET, "--palette", QEP_SAMPLE_PALETTE, "--png", "p"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  const ToolRun built = RunTool(
+      folder.path(), {"build", "p/manifest.txt", "-o", "s.qep", "--palette-out", "s.col"});
+  ASSERT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(ReadBytes(folder / "s.col"), ReadBytes(QEP_SAMPLE_PALETTE));
+}
+
 TEST(RoundTrip, APaletteFileGoesToGimpAndJascAndBackUnchanged) {
   TempFolder folder;
   std::vector<std::uint8_t> raw(768);

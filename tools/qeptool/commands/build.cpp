@@ -181,9 +181,10 @@ std::vector<std::uint8_t> SetFileBytes(const Manifest& manifest,
   return bytes;
 }
 
-// The set a manifest describes, every picture read and checked before anything is written.
+// The set a manifest describes, every picture read and checked before anything is written, and
+// the palette of its PNGs (the editor's default without any).
 std::vector<std::uint8_t> BuildFromManifest(const std::string& manifestName,
-                                            std::span<const std::uint8_t> text) {
+                                            std::span<const std::uint8_t> text, Palette& palette) {
   const Manifest manifest =
       ParseManifest({reinterpret_cast<const char*>(text.data()), text.size()}, manifestName);
   for (const std::string& warning : manifest.warnings) PrintError(warning);
@@ -201,6 +202,12 @@ std::vector<std::uint8_t> BuildFromManifest(const std::string& manifestName,
   if (!manifest.trailingFile.empty()) {
     trailing = ReadListedFile(RelativeTo(manifestName, manifest.trailingFile),
                               manifestName + ":" + std::to_string(manifest.trailingLine) + ": ");
+  }
+  palette = DefaultPalette;
+  if (reference) {
+    Rgb8Palette rgb{};
+    std::copy_n(reference->rgb.begin(), std::min(reference->rgb.size(), rgb.size()), rgb.begin());
+    palette = NarrowPalette(rgb);
   }
   return SetFileBytes(manifest, pictures, trailing);
 }
@@ -250,10 +257,9 @@ int RunBuild(std::span<const std::string> words) {
   // The input is told by its content: an animation by its signature, else a manifest.
   const std::vector<std::uint8_t> input = ReadFileBytes(inputName);
   const bool animation = DetectAnimation(input) != AnimationKind::None;
-  if (paletteOut && !animation) throw UsageError("--palette-out goes with an animated GIF or PNG");
   Palette palette{};
   const std::vector<std::uint8_t> set = animation ? BuildFromAnimation(inputName, input, palette)
-                                                  : BuildFromManifest(inputName, input);
+                                                  : BuildFromManifest(inputName, input, palette);
   if (animation && !paletteOut && palette != DefaultPalette) {
     PrintError("note: the set's colours are not all in the default palette; --palette-out PAL "
                "writes the palette to start the editor with");
@@ -266,7 +272,7 @@ int RunBuild(std::span<const std::string> words) {
   return ExitOk;
 }
 
-constexpr std::string_view Help = R"(usage: qeptool build MANIFEST -o SET
+constexpr std::string_view Help = R"(usage: qeptool build MANIFEST -o SET [--palette-out PAL]
        qeptool build ANIMATION.gif|ANIMATION.png -o SET [--palette-out PAL]
 
 The input is told by its content: a GIF or a PNG is an animation, anything else a manifest.
@@ -292,6 +298,8 @@ the pixel bytes of a picture that declares W x H but whose pixel count wrapped (
   trailing= FILE       bytes to write after the last record
 
 "qeptool export --png" writes such a manifest, and build gives back the set byte for byte.
+--palette-out PAL writes the colour table as the editor's 768-byte file (entries the PNGs do
+not list black; without any PNG, the editor's default palette).
 MANIFEST "-" is standard input (its FILEs then relative to the current folder), SET "-" standard
 output. Any problem (a missing file, a PNG that is not indexed, a colour that has no match, a
 malformed line) is reported with the manifest line, and no output file is written.
