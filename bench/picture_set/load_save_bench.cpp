@@ -29,7 +29,9 @@
 
 namespace {
 
-constexpr double LoadGoal = 1.10;
+constexpr double LargeSetLoadGoal = 1.10;
+constexpr double SmallPicturesLoadGoal = 1.20;  // a table entry a picture, and a record to walk
+constexpr double ToolReadingGoal = 1.10;
 constexpr double SaveGoal = 1.30;
 
 std::vector<std::uint8_t> SetBytes(int pictures, int side) {
@@ -144,7 +146,7 @@ void PrintRatio(const char* what, const char* against, const Paired& paired, dou
 }
 
 bool BenchLoading(const std::string& folder, const char* title, int pictures, int side,
-                  int rounds) {
+                  double loadGoal, int rounds) {
   const std::string setName = folder + "/set.qep";
   const std::vector<std::uint8_t> bytes = SetBytes(pictures, side);
   if (!PlainWriteAndFlush(setName, bytes)) {
@@ -165,8 +167,8 @@ bool BenchLoading(const std::string& folder, const char* title, int pictures, in
 
   std::printf("%s: %d pictures of %d x %d, %zu bytes; median of %d rounds\n", title, pictures,
               side, side, bytes.size(), rounds);
-  PrintRatio("load", "plain read", load, LoadGoal);
-  PrintRatio("check/info reading", "load", tool, LoadGoal);
+  PrintRatio("load", "plain read", load, loadGoal);
+  PrintRatio("check/info reading", "load", tool, ToolReadingGoal);
   std::printf("  plain read and the tables' %zu bytes written into fresh memory (as the load takes "
               "it): ratio %.3f to the plain read, the least a load can reach\n",
               count * (sizeof(Picture) + sizeof(FrameInfo)), floor.ratio);
@@ -210,8 +212,8 @@ int main(int argc, char** argv) {
   }
   bool ok = false;
   try {
-    ok = BenchLoading(folder, "large set", 500, 255, rounds) &&
-         BenchLoading(folder, "many small pictures", 65535, 16, rounds) &&
+    ok = BenchLoading(folder, "large set", 500, 255, LargeSetLoadGoal, rounds) &&
+         BenchLoading(folder, "many small pictures", 65535, 16, SmallPicturesLoadGoal, rounds) &&
          BenchSave(folder, rounds);
   } catch (const ToolError& error) {
     std::fprintf(stderr, "%s\n", error.message.c_str());

@@ -10,7 +10,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "pictures/picture_set.h"
-#include "pictures/set_file_format.h"
+#include "pictures/set_codec.h"
 #include "pictures/sequencer.h"
 #include "platform/video.h"
 #include "screen/image_blocks.h"

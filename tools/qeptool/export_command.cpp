@@ -7,7 +7,7 @@
 #include "output_names.h"
 #include "palette_formats.h"
 #include "pictures/picture_set.h"
-#include "pictures/set_file_format.h"
+#include "pictures/set_codec.h"
 #include "set_loading.h"
 #include "tool_error.h"
 #include "widgets/bevels.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "pictures/set_file_format.h"
+#include "pictures/set_codec.h"
 #include "tool_error.h"
 
 namespace {

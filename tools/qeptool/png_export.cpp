@@ -5,7 +5,7 @@
 #include "files.h"
 #include "manifest.h"
 #include "pictures/picture_set.h"
-#include "pictures/set_file_format.h"
+#include "pictures/set_codec.h"
 #include "png_io.h"
 #include "progress.h"
 #include "tool_error.h"

@@ -8,7 +8,7 @@
 #include "files.h"
 #include "pictures/picture_set.h"
 #include "pictures/sequencer.h"
-#include "pictures/set_file_format.h"
+#include "pictures/set_codec.h"
 #include "platform/dos_files.h"
 #include "tool_error.h"
 
@@ -23,7 +23,7 @@ namespace {
 
 struct MagicAndSize {
   std::string magic;
-  std::uint32_t size;
+  std::uint64_t size;
 };
 
 // What the tables do not keep of the file: five bytes read, not the set a second time.
@@ -31,9 +31,9 @@ MagicAndSize ReadMagicAndSize(const std::string& path, const std::string& name) 
   return WithProgramCode(name, FileUse::Read, [&] {
     DosFile file;
     FileOpen(file, path, FileMode::ReadOnly);
-    std::array<std::uint8_t, QepMagicBytes> magic{};
+    std::array<std::uint8_t, QepMagicV4.size()> magic{};
     FileRead(file, magic);
-    const std::uint32_t size = FileSize(file);
+    const std::uint64_t size = FileSize(file);
     FileClose(file);
     return MagicAndSize{std::string(magic.begin(), magic.end()), size};
   });

@@ -1,32 +1,12 @@
 #include "set_scan.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <utility>
 
 #include "pictures/picture_set.h"
-#include "pictures/set_file_format.h"
+#include "pictures/set_codec.h"
 
 namespace {
-
-std::uint16_t Word(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
-}
-
-// The magic as text that a terminal shows whatever its bytes are.
-std::string Quoted(const std::string& bytes) {
-  std::string text = "\"";
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') {
-      text += c;
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      text += escaped;
-    }
-  }
-  return text + "\"";
-}
 
 void Add(SetScan& scan, Severity severity, bool stopsLoading, std::string message) {
   scan.problems.push_back({severity, stopsLoading, std::move(message)});
@@ -87,49 +67,8 @@ bool SetScan::HasErrors() const {
 }
 
 SetScan ScanSetFile(std::span<const std::uint8_t> bytes) {
-  SetScan scan;
-  const std::size_t size = bytes.size();
-  const auto magic = bytes.first(std::min<std::size_t>(size, QepMagicBytes));
-  scan.magic.assign(magic.begin(), magic.end());
-  if (size >= QepMagicBytes && !IsQepMagic(scan.magic)) {
-    Add(scan, Severity::Error, true,
-        "wrong magic " + Quoted(scan.magic) + ", expected \"QEPv4\" or \"QEPv3\"");
-    return scan;
-  }
-  if (size < QepHeaderBytes) {
-    Add(scan, Severity::Error, true,
-        "truncated header at byte " + std::to_string(size) + ": the header needs " +
-            std::to_string(QepHeaderBytes) + " bytes");
-    return scan;
-  }
-  scan.count = Word(bytes, QepCountOffset);
-  AddCountZero(scan);
-
-  std::vector<RecordLinks> links;
-  std::size_t offset = QepHeaderBytes;
-  for (std::uint16_t p = 0; p < scan.count; ++p) {
-    const std::string picture = PictureLabel(p);
-    std::size_t length = QepRecordHeaderBytes;
-    const bool headerComplete = size - offset >= QepRecordHeaderBytes;
-    if (headerComplete) {
-      const std::uint16_t width = Word(bytes, offset);
-      const std::uint16_t height = Word(bytes, offset + 2);
-      length += QepPixelCount(width, height);
-      AddSidesAbove255(scan, picture, width, height);
-    }
-    if (size - offset < length) {
-      // Without its whole header the record's length is known only to be at least that.
-      Add(scan, Severity::Error, true,
-          picture + "truncated record at byte " + std::to_string(size) + ": the record at byte " +
-              std::to_string(offset) + " needs " + (headerComplete ? "" : "at least ") +
-              std::to_string(length) + " bytes");
-      break;
-    }
-    links.push_back({p, bytes[offset + 4]});
-    offset += length;
-  }
-  AddLinksAndTrailing(scan, links, offset, size);
-  return scan;
+  ParsedSet parsed = ParseSet(bytes);
+  return {std::move(parsed.set.magic), parsed.count, std::move(parsed.problems)};
 }
 
 SetScan ScanLoadedSet(std::string magic, std::uint64_t fileSize) {

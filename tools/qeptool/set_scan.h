@@ -5,14 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class Severity { Error, Warning };
-
-struct SetProblem {
-  Severity severity;
-  bool stopsLoading;  // the editor does not get the set into its tables
-  std::string message;
-  friend bool operator==(const SetProblem&, const SetProblem&) = default;
-};
+#include "pictures/set_codec.h"
 
 struct SetScan {
   std::string magic;  // the first five bytes, or as many as there are
