@@ -134,10 +134,8 @@ void EditorLoad() {
   ReadPictureSet();
 }
 
-void ToolLoad() {
-  ResetPictureSet();
-  LoadAndScan(SetInput(PictureSetName));
-}
+// What info does: the set read once, parsed, and put in the tables.
+void ToolLoad() { LoadSet(PictureSetName); }
 
 void PrintRatio(const char* what, const char* against, const Paired& paired, double goal) {
   std::printf("  %-22s %8.2f ms   %-22s %8.2f ms   ratio %.3f (goal at most %.2f: %s)\n", what,

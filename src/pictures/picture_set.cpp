@@ -26,38 +26,10 @@ std::vector<std::unique_ptr<std::uint8_t[]>> BlockStorage;
   Halt(1);
 }
 
-struct ReadBytes {
-  std::unique_ptr<std::uint8_t[]> bytes;
-  std::size_t length = 0;
-  std::uint64_t fileSize = 0;
-};
-
-// A regular file in two reads: the header, then all its records can need at once. A stream is
-// read record by record and only as far as the records go, since whatever follows them there
-// belongs to the next reader.
-ReadBytes ReadSetFile(DosFile& file) {
-  if (!FileIsRegular(file)) {
-    const std::vector<std::uint8_t> read = ReadSetFromStream(
-        [&](std::span<std::uint8_t> into) { return FileReadUpTo(file, into); });
-    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(read.size());
-    std::copy(read.begin(), read.end(), bytes.get());
-    return {std::move(bytes), read.size(), read.size()};
-  }
-  const std::uint64_t size = FileSize(file);
-  std::array<std::uint8_t, QepHeaderBytes> header{};
-  const std::size_t headerRead = FileReadUpTo(file, header);
-  const ParsedSet start = ParseSet(std::span(header).first(headerRead), headerRead, 0);
-  // Trailing bytes are counted from the size, not read: they may be any number.
-  const bool headerWhole = start.end != SetEnd::WrongMagic && start.end != SetEnd::ShortHeader;
-  const std::uint64_t most = headerWhole ? LargestSetBytes(start.count) : headerRead;
-  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(
-      {std::max<std::uint64_t>(size, headerRead), most, std::numeric_limits<std::size_t>::max()}));
-  auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(wanted);
-  std::copy_n(header.begin(), headerRead, bytes.get());
-  const std::size_t got =
-      headerRead + FileReadUpTo(file, {bytes.get() + headerRead, wanted - headerRead});
-  // A file that has shrunk since its size was taken ends where the read did.
-  return {std::move(bytes), got, got < wanted ? got : std::max<std::uint64_t>(size, got)};
+// A regular file by its size, a stream (the standard input among them) record by record.
+SetBytes ReadSetFile(DosFile& file) {
+  const StreamRead read = [&](std::span<std::uint8_t> into) { return FileReadUpTo(file, into); };
+  return FileIsRegular(file) ? ReadSetOfSize(read, FileSize(file)) : ReadSetFromStream(read);
 }
 
 }  // namespace
@@ -108,14 +80,21 @@ void EndOnFault(const ParsedSet& parsed) {
 
 }  // namespace
 
+void PutRecordInTables(std::size_t position, const SetRecord& record, std::uint8_t* setBytes) {
+  const auto wrapped = static_cast<std::uint8_t>(position);
+  FrameTable.push_back({wrapped, wrapped, record.next, record.speed, record.speed, 1, record.extra});
+  std::uint8_t* const block = setBytes + (record.pixels.data() - setBytes) - 2;
+  block[0] = static_cast<std::uint8_t>(record.width);
+  block[1] = static_cast<std::uint8_t>(record.height);
+  PictureTable.emplace_back(block, record.width, record.height);
+}
+
 void LoadPictureSet() {
   DosFile file;
   FileOpen(file, PictureSetName, FileMode::ReadOnly);
-  ReadBytes read = ReadSetFile(file);
+  SetBytes read = ReadSetFile(file);
   FileClose(file);
-  std::uint8_t* const bytes = read.bytes.get();
-  const std::span<const std::uint8_t> set(bytes, read.length);
-  const ParsedSet header = ParseSet(set, read.fileSize, 0);
+  const ParsedSet header = ParseSet(read.View(), read.fileSize, 0);
   EndOnFault(header);
   HeaderExtra = header.set.headerExtra;
   // Every position below PictureCount (the probe's count) has an entry, even if the file changed.
@@ -124,16 +103,9 @@ void LoadPictureSet() {
   FrameTable.clear();
   PictureTable.reserve(entries);
   FrameTable.reserve(entries);
-  EndOnFault(ParseSet(set, read.fileSize, [&](std::size_t p, const SetRecord& record) {
-    const auto position = static_cast<std::uint8_t>(p);
-    FrameTable.push_back(
-        {position, position, record.next, record.speed, record.speed, 1, record.extra});
-    // With speed and extra in the frame table, the record's last two header bytes become the
-    // block's dimension bytes, right before its pixels.
-    std::uint8_t* const block = bytes + (record.pixels.data() - bytes) - 2;
-    block[0] = static_cast<std::uint8_t>(record.width);
-    block[1] = static_cast<std::uint8_t>(record.height);
-    PictureTable.emplace_back(block, record.width, record.height);
+  std::uint8_t* const bytes = read.bytes.get();
+  EndOnFault(ParseSet(read.View(), read.fileSize, [&](std::size_t p, const SetRecord& record) {
+    PutRecordInTables(p, record, bytes);
   }));
   PictureTable.resize(entries);
   FrameTable.resize(entries);

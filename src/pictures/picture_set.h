@@ -67,6 +67,11 @@ using FrameList = std::vector<FrameInfo>;
 extern PictureList PictureTable;
 extern FrameList FrameTable;
 
+// Appends the parsed record at position to the tables, its block made in place: the record from
+// its speed byte on, with the dimension bytes written over speed and extra once the frame table
+// holds them. setBytes are the bytes parsed, which must live as long as the tables use them.
+void PutRecordInTables(std::size_t position, const SetRecord& record, std::uint8_t* setBytes);
+
 // All of these work on the file named PictureSetName.
 std::uint16_t ReadPictureCount();
 void LoadPictureSet();

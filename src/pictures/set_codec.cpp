@@ -1,6 +1,7 @@
 #include "set_codec.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <utility>
 
@@ -180,7 +181,23 @@ ParsedSet ParseSet(std::span<const std::uint8_t> bytes, std::uint64_t fileSize,
   return Parse(bytes, fileSize, AllSetRecords, &take);
 }
 
-std::vector<std::uint8_t> ReadSetFromStream(const StreamRead& read, std::size_t recordLimit) {
+SetBytes ReadSetOfSize(const StreamRead& read, std::uint64_t size) {
+  std::array<std::uint8_t, QepHeaderBytes> header{};
+  const std::size_t headerRead = read(header);
+  const ParsedSet start = ParseSet(std::span(header).first(headerRead), headerRead, 0);
+  const bool headerWhole = start.end != SetEnd::WrongMagic && start.end != SetEnd::ShortHeader;
+  const std::uint64_t most = headerWhole ? LargestSetBytes(start.count) : headerRead;
+  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(
+      {std::max<std::uint64_t>(size, headerRead), most, std::numeric_limits<std::size_t>::max()}));
+  SetBytes set{std::make_unique_for_overwrite<std::uint8_t[]>(wanted), 0, size};
+  std::copy_n(header.begin(), headerRead, set.bytes.get());
+  set.length = headerRead + read({set.bytes.get() + headerRead, wanted - headerRead});
+  // A file that has shrunk since its size was taken ends where the read did.
+  if (set.length < wanted) set.fileSize = set.length;
+  return set;
+}
+
+SetBytes ReadSetFromStream(const StreamRead& read, std::size_t recordLimit) {
   std::vector<std::uint8_t> bytes;
   // False once the stream has ended.
   const auto take = [&](std::size_t count) {
@@ -190,16 +207,21 @@ std::vector<std::uint8_t> ReadSetFromStream(const StreamRead& read, std::size_t 
     bytes.resize(start + got);
     return got == count;
   };
-  if (!take(QepHeaderBytes)) return bytes;
-  const ParsedSet header = ParseSet(bytes, bytes.size(), 0);
-  if (header.end == SetEnd::WrongMagic) return bytes;
-  const std::size_t records = std::min<std::size_t>(header.count, recordLimit);
-  for (std::size_t p = 0; p < records; ++p) {
-    const std::size_t start = bytes.size();
-    if (!take(QepRecordHeaderBytes)) break;
-    if (!take(RecordBytes(bytes.data() + start) - QepRecordHeaderBytes)) break;
+  if (take(QepHeaderBytes)) {
+    const ParsedSet header = ParseSet(bytes, bytes.size(), 0);
+    const std::size_t records = header.end == SetEnd::WrongMagic
+                                    ? 0
+                                    : std::min<std::size_t>(header.count, recordLimit);
+    for (std::size_t p = 0; p < records; ++p) {
+      const std::size_t start = bytes.size();
+      if (!take(QepRecordHeaderBytes)) break;
+      if (!take(RecordBytes(bytes.data() + start) - QepRecordHeaderBytes)) break;
+    }
   }
-  return bytes;
+  SetBytes set{std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size()), bytes.size(),
+               bytes.size()};
+  std::copy(bytes.begin(), bytes.end(), set.bytes.get());
+  return set;
 }
 
 void WriteSet(const SetModel& set,

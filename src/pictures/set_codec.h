@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -100,12 +101,23 @@ using RecordSink = std::function<void(std::size_t position, const SetRecord& rec
 ParsedSet ParseSet(std::span<const std::uint8_t> bytes, std::uint64_t fileSize,
                    const RecordSink& take);
 
-// Reads a set from a stream as far as its header and at most recordLimit records go, and no
-// further: what follows them belongs to the stream's next reader. read fills the span it is
-// given, or as much of it as the stream still holds, and returns how much it filled.
+// A set's bytes as read from a file, or the first of them, and the file's size.
+struct SetBytes {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t length = 0;
+  std::uint64_t fileSize = 0;
+  std::span<const std::uint8_t> View() const { return {bytes.get(), length}; }
+};
+
+// read fills the span it is given, or as much of it as the file still holds, and returns how
+// much it filled.
 using StreamRead = std::function<std::size_t(std::span<std::uint8_t>)>;
-std::vector<std::uint8_t> ReadSetFromStream(const StreamRead& read,
-                                            std::size_t recordLimit = AllSetRecords);
+// A file of a known size: the header, then at once all that its records can need. Bytes beyond
+// can only be trailing ones, which the size counts; they are not read.
+SetBytes ReadSetOfSize(const StreamRead& read, std::uint64_t size);
+// A stream: read as far as the header and at most recordLimit records go, and no further, since
+// what follows them belongs to the stream's next reader.
+SetBytes ReadSetFromStream(const StreamRead& read, std::size_t recordLimit = AllSetRecords);
 
 // The longest a set of count records can be, each of 65,535 pixels: whatever a file holds beyond
 // can only be trailing bytes.

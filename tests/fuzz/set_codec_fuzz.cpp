@@ -39,7 +39,7 @@ void CheckTheCodec(std::span<const std::uint8_t> input, const ParsedSet& parsed)
   }
   // A stream gives up the header and the records, and nothing after them.
   std::size_t at = 0;
-  const std::vector<std::uint8_t> streamed = ReadSetFromStream([&](std::span<std::uint8_t> into) {
+  const SetBytes streamed = ReadSetFromStream([&](std::span<std::uint8_t> into) {
     const std::size_t count = std::min(into.size(), input.size() - at);
     std::copy_n(input.begin() + static_cast<long>(at), count, into.begin());
     at += count;
@@ -48,7 +48,7 @@ void CheckTheCodec(std::span<const std::uint8_t> input, const ParsedSet& parsed)
   std::size_t expected = input.size();  // a stream that ends early is read to its end
   if (whole) expected = static_cast<std::size_t>(parsed.recordsEnd);
   if (parsed.end == SetEnd::WrongMagic) expected = std::min(input.size(), QepHeaderBytes);
-  if (streamed.size() != expected) Fault("the stream was read beyond the records or short of them");
+  if (streamed.length != expected) Fault("the stream was read beyond the records or short of them");
 }
 
 void DrawAtStage(const Picture& picture) {

@@ -225,8 +225,8 @@ TEST(SetCodec, AStreamIsReadAsFarAsTheRecordsGo) {
     SCOPED_TRACE(c.name);
     std::size_t at = 0;
     std::size_t reads = 0;
-    const std::vector<std::uint8_t> read =
-        ReadSetFromStream([&](std::span<std::uint8_t> into) {
+    const SetBytes read = ReadSetFromStream(
+        [&](std::span<std::uint8_t> into) {
           ++reads;
           const std::size_t count = std::min(into.size(), c.stream.size() - at);
           std::copy_n(c.stream.begin() + static_cast<long>(at), count, into.begin());
@@ -234,7 +234,7 @@ TEST(SetCodec, AStreamIsReadAsFarAsTheRecordsGo) {
           return count;
         }, c.limit);
     EXPECT_EQ(at, c.expected);
-    EXPECT_EQ(read, Cut(c.stream, c.expected));
+    EXPECT_EQ(std::vector(read.View().begin(), read.View().end()), Cut(c.stream, c.expected));
     EXPECT_LE(reads, 1 + 2 * file.records.size());
   }
 }

@@ -152,24 +152,18 @@ BuiltPicture ReadPicture(const ManifestPicture& entry, const std::string& manife
   return picture;
 }
 
-std::vector<std::uint8_t> SetFileBytes(const Manifest& manifest,
-                                       const std::vector<BuiltPicture>& pictures,
-                                       std::span<const std::uint8_t> trailing) {
-  std::vector<std::uint8_t> bytes(manifest.magic.begin(), manifest.magic.end());
-  const auto word = [&](std::uint16_t value) {
-    bytes.push_back(static_cast<std::uint8_t>(value));
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-  };
-  word(static_cast<std::uint16_t>(pictures.size()));  // at most 65535: the manifest checks it
-  bytes.insert(bytes.end(), manifest.headerExtra.begin(), manifest.headerExtra.end());
+std::vector<std::uint8_t> BuiltSetBytes(const Manifest& manifest,
+                                        const std::vector<BuiltPicture>& pictures,
+                                        std::span<const std::uint8_t> trailing) {
+  SetModel set;  // at most 65535 pictures: the manifest checks it
+  set.magic = manifest.magic;
+  set.headerExtra = manifest.headerExtra;
+  set.trailing = trailing;
   for (const BuiltPicture& picture : pictures) {
-    word(picture.width);
-    word(picture.height);
-    bytes.insert(bytes.end(), {picture.next, picture.speed, picture.extra});
-    bytes.insert(bytes.end(), picture.pixels.begin(), picture.pixels.end());
+    set.records.push_back(
+        {picture.width, picture.height, picture.next, picture.speed, picture.extra, picture.pixels});
   }
-  bytes.insert(bytes.end(), trailing.begin(), trailing.end());
-  return bytes;
+  return SetFileBytes(set);
 }
 
 // The set a manifest describes, every picture read and checked before anything is written.
@@ -193,7 +187,7 @@ std::vector<std::uint8_t> BuildFromManifest(const std::string& manifestName,
     trailing = ReadListedFile(RelativeTo(manifestName, manifest.trailingFile),
                               manifestName + ":" + std::to_string(manifest.trailingLine) + ": ");
   }
-  return SetFileBytes(manifest, pictures, trailing);
+  return BuiltSetBytes(manifest, pictures, trailing);
 }
 
 // One chain through the frames, each picture linking the next and the last back to the first.
@@ -226,7 +220,7 @@ std::vector<std::uint8_t> BuildFromAnimation(const std::string& name,
                "the speed of the picture selected");
   }
   palette = set.palette;
-  return SetFileBytes(Manifest{}, pictures, {});
+  return BuiltSetBytes(Manifest{}, pictures, {});
 }
 
 int RunBuild(std::span<const std::string> words) {

@@ -12,10 +12,9 @@ int RunCheck(std::span<const std::string> words) {
   const Arguments arguments = ParseArguments(words, {}, {"--strict"});
   RequirePositional(arguments, 1, "SET");
   const std::string& name = arguments.positional[0];
-  const SetInput input(name);
-  const SetScan scan = LoadAndScan(input);
+  const SetFile set = ReadSet(name);
   bool failed = false;
-  for (const SetProblem& problem : scan.problems) {
+  for (const SetProblem& problem : set.parsed.problems) {
     const bool error = problem.severity == Severity::Error;
     failed = failed || error || arguments.Has("--strict");
     PrintLine(name + (error ? ": error: " : ": warning: ") + problem.message);
