@@ -135,7 +135,11 @@ void EditorLoad() {
 }
 
 // What info does: the set read once, parsed, and put in the tables.
-void ToolLoad() { LoadSet(PictureSetName); }
+void ToolLoad() {
+  const SetFile set = LoadSet(PictureSetName);
+  const volatile std::uint16_t width = PictureTable.back().width;
+  static_cast<void>(width);
+}
 
 void PrintRatio(const char* what, const char* against, const Paired& paired, double goal) {
   std::printf("  %-22s %8.2f ms   %-22s %8.2f ms   ratio %.3f (goal at most %.2f: %s)\n", what,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <memory>
 
 #include "pictures/set_codec.h"
@@ -30,6 +29,20 @@ std::vector<std::unique_ptr<std::uint8_t[]>> BlockStorage;
 SetBytes ReadSetFile(DosFile& file) {
   const StreamRead read = [&](std::span<std::uint8_t> into) { return FileReadUpTo(file, into); };
   return FileIsRegular(file) ? ReadSetOfSize(read, FileSize(file)) : ReadSetFromStream(read);
+}
+
+// What a parse that ends early calls for: the editor's message, or the error of a short read.
+void EndOnFault(const ParsedSet& parsed) {
+  switch (parsed.end) {
+    case SetEnd::WrongMagic:
+      RefuseWrongMagic();
+    case SetEnd::ShortHeader:
+    case SetEnd::ShortRecord:
+      RunError(DiskReadError);
+    case SetEnd::AllRecords:
+    case SetEnd::RecordLimit:
+      return;
+  }
 }
 
 }  // namespace
@@ -62,23 +75,6 @@ std::uint16_t ReadPictureCount() {
   return parsed.count;
 }
 
-namespace {
-
-// What a parse that ends early calls for: the editor's message, or the error of a short read.
-void EndOnFault(const ParsedSet& parsed) {
-  switch (parsed.end) {
-    case SetEnd::WrongMagic:
-      RefuseWrongMagic();
-    case SetEnd::ShortHeader:
-    case SetEnd::ShortRecord:
-      RunError(DiskReadError);
-    case SetEnd::AllRecords:
-    case SetEnd::RecordLimit:
-      return;
-  }
-}
-
-}  // namespace
 
 void PutRecordInTables(std::size_t position, const SetRecord& record, std::uint8_t* setBytes) {
   const auto wrapped = static_cast<std::uint8_t>(position);

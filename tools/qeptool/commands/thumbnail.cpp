@@ -50,7 +50,8 @@ int RunThumbnail(std::span<const std::string> words) {
   RequireOutputFormat(arguments.positional[1], "PNG", "OUT.png");
   const Palette palette = ThumbnailPalette(arguments, name);
 
-  ReportProblems(name, LoadSet(name, SetReading::FirstPicture).parsed);
+  const SetFile set = LoadSet(name, SetReading::FirstPicture);  // the tables' blocks lie in it
+  ReportProblems(name, set.parsed);
   RequireDrawable({0});
   const Picture& picture = PictureTable[0];
   if (picture.width == 0 || picture.height == 0) {

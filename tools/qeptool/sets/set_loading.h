@@ -23,7 +23,8 @@ struct SetFile {
 SetFile ReadSet(const std::string& name, SetReading reading = SetReading::Records);
 
 // ReadSet for a command that needs the set: one the editor would not load is refused with the
-// reason, and the records parsed go into the program's tables, their blocks in the bytes read.
+// reason, and the records parsed go into the program's tables. Their blocks lie in the bytes
+// read: the tables are good while the SetFile lives.
 SetFile LoadSet(const std::string& name, SetReading reading = SetReading::Records);
 
 // The problems of a loaded set (those the editor tolerates, and broken links) on standard error.
