@@ -76,13 +76,33 @@ std::uint16_t ReadPictureCount() {
 }
 
 
-void PutRecordInTables(std::size_t position, const SetRecord& record, std::uint8_t* setBytes) {
-  const auto wrapped = static_cast<std::uint8_t>(position);
-  FrameTable.push_back({wrapped, wrapped, record.next, record.speed, record.speed, 1, record.extra});
-  std::uint8_t* const block = setBytes + (record.pixels.data() - setBytes) - 2;
-  block[0] = static_cast<std::uint8_t>(record.width);
-  block[1] = static_cast<std::uint8_t>(record.height);
-  PictureTable.emplace_back(block, record.width, record.height);
+ParsedSet PutSetInTables(SetBytes read, std::size_t recordLimit, std::size_t leastEntries) {
+  const ParsedSet header = ParseSet(read.View(), read.fileSize, 0);
+  HeaderExtra = header.set.headerExtra;
+  const std::size_t entries =
+      std::max(std::min<std::size_t>(header.count, recordLimit), leastEntries);
+  // Each entry is written once, as its record is parsed and its bytes are at hand.
+  PictureTable.clear();
+  FrameTable.clear();
+  PictureTable.reserve(entries);
+  FrameTable.reserve(entries);
+  std::uint8_t* const bytes = read.bytes.get();
+  const auto put = [&](std::size_t p, const SetRecord& record) {
+    const auto position = static_cast<std::uint8_t>(p);
+    FrameTable.push_back(
+        {position, position, record.next, record.speed, record.speed, 1, record.extra});
+    // With speed and extra in the frame table, the record's last two header bytes become the
+    // block's dimension bytes, right before its pixels.
+    std::uint8_t* const block = bytes + (record.pixels.data() - bytes) - 2;
+    block[0] = static_cast<std::uint8_t>(record.width);
+    block[1] = static_cast<std::uint8_t>(record.height);
+    PictureTable.emplace_back(block, record.width, record.height);
+  };
+  ParsedSet parsed = ParseSet(read.View(), read.fileSize, recordLimit, put);
+  PictureTable.resize(std::max(PictureTable.size(), leastEntries));
+  FrameTable.resize(PictureTable.size());
+  BlockStorage.push_back(std::move(read.bytes));
+  return parsed;
 }
 
 void LoadPictureSet() {
@@ -90,22 +110,9 @@ void LoadPictureSet() {
   FileOpen(file, PictureSetName, FileMode::ReadOnly);
   SetBytes read = ReadSetFile(file);
   FileClose(file);
-  const ParsedSet header = ParseSet(read.View(), read.fileSize, 0);
-  EndOnFault(header);
-  HeaderExtra = header.set.headerExtra;
+  EndOnFault(ParseSet(read.View(), read.fileSize, 0));
   // Every position below PictureCount (the probe's count) has an entry, even if the file changed.
-  const std::size_t entries = std::max(header.count, PictureCount);
-  PictureTable.clear();
-  FrameTable.clear();
-  PictureTable.reserve(entries);
-  FrameTable.reserve(entries);
-  std::uint8_t* const bytes = read.bytes.get();
-  EndOnFault(ParseSet(read.View(), read.fileSize, [&](std::size_t p, const SetRecord& record) {
-    PutRecordInTables(p, record, bytes);
-  }));
-  PictureTable.resize(entries);
-  FrameTable.resize(entries);
-  BlockStorage.push_back(std::move(read.bytes));
+  EndOnFault(PutSetInTables(std::move(read), AllSetRecords, PictureCount));
 }
 
 void ReadPictureSet() {

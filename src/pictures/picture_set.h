@@ -67,10 +67,10 @@ using FrameList = std::vector<FrameInfo>;
 extern PictureList PictureTable;
 extern FrameList FrameTable;
 
-// Appends the parsed record at position to the tables, its block made in place: the record from
-// its speed byte on, with the dimension bytes written over speed and extra once the frame table
-// holds them. setBytes are the bytes parsed, which must live as long as the tables use them.
-void PutRecordInTables(std::size_t position, const SetRecord& record, std::uint8_t* setBytes);
+// Fills the tables and HeaderExtra with the first recordLimit records of a set already read, and
+// at least leastEntries entries; the bytes stay with the tables until ResetPictureSet, each block
+// made in place in them. Returns the parse, whose records went to the tables and are not kept.
+ParsedSet PutSetInTables(SetBytes read, std::size_t recordLimit, std::size_t leastEntries = 0);
 
 // All of these work on the file named PictureSetName.
 std::uint16_t ReadPictureCount();

@@ -177,8 +177,8 @@ ParsedSet ParseSet(std::span<const std::uint8_t> bytes, std::uint64_t fileSize,
 }
 
 ParsedSet ParseSet(std::span<const std::uint8_t> bytes, std::uint64_t fileSize,
-                   const RecordSink& take) {
-  return Parse(bytes, fileSize, AllSetRecords, &take);
+                   std::size_t recordLimit, const RecordSink& take) {
+  return Parse(bytes, fileSize, recordLimit, &take);
 }
 
 SetBytes ReadSetOfSize(const StreamRead& read, std::uint64_t size) {

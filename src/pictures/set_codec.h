@@ -99,7 +99,7 @@ inline ParsedSet ParseSet(std::span<const std::uint8_t> bytes) {
 // set.records: for a reader that makes records of its own while their bytes are at hand.
 using RecordSink = std::function<void(std::size_t position, const SetRecord& record)>;
 ParsedSet ParseSet(std::span<const std::uint8_t> bytes, std::uint64_t fileSize,
-                   const RecordSink& take);
+                   std::size_t recordLimit, const RecordSink& take);
 
 // A set's bytes as read from a file, or the first of them, and the file's size.
 struct SetBytes {

@@ -107,10 +107,10 @@ TEST_F(SetLoadingTest, TheTablesAreThoseOfTheEditorsLoad) {
   ReadPictureSet();
   const Tables editor = CurrentTables();
   for (const SetReading reading : {SetReading::Whole, SetReading::Records}) {
-    const SetFile set = LoadSet(name, reading);
+    LoadSet(name, reading);
     EXPECT_EQ(CurrentTables(), editor);
   }
-  const SetFile first = LoadSet(name, SetReading::FirstPicture);
+  LoadSet(name, SetReading::FirstPicture);
   ASSERT_EQ(PictureCount, 1);
   EXPECT_EQ(PictureTable[0].block().size(), 2u + 6u);
   EXPECT_EQ(FrameTable[0], editor.frames[0]);

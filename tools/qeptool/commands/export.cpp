@@ -56,14 +56,14 @@ int RunExport(std::span<const std::string> words) {
   const Palette palette = ChoosePalette(arguments);
 
   const std::string& name = arguments.positional[0];
-  const SetFile set = LoadSet(name, folder ? SetReading::Whole : SetReading::Records);
-  ReportProblems(name, set.parsed);
+  const ParsedSet parsed = LoadSet(name, folder ? SetReading::Whole : SetReading::Records);
+  ReportProblems(name, parsed);
   const ExportColours colours = MatchExportColours(palette);
   if (gif) {
     const unsigned position = from ? ParseNumber(*from, PictureCount - 1u, "--from") : 0;
     ExportChain(static_cast<std::uint16_t>(position), colours, how, *gif);
   } else if (folder) {
-    ExportPictures(colours, *folder, set.parsed.set);
+    ExportPictures(colours, *folder, parsed.set);
   } else {
     ExportContactSheet(colours, *sheet);
   }

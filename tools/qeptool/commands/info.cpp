@@ -114,13 +114,13 @@ int RunInfo(std::span<const std::string> words) {
   const Arguments arguments = ParseArguments(words, {}, {"--json"});
   RequirePositional(arguments, 1, "SET");
   const std::string& name = arguments.positional[0];
-  const SetFile set = LoadSet(name);
+  const ParsedSet parsed = LoadSet(name);
   if (arguments.Has("--json")) {
-    PrintJson(set.parsed.set.magic);
+    PrintJson(parsed.set.magic);
   } else {
-    PrintText(name, set.parsed.set.magic);
+    PrintText(name, parsed.set.magic);
   }
-  ReportProblems(name, set.parsed);
+  ReportProblems(name, parsed);
   return ExitOk;
 }
 

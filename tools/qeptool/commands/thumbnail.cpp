@@ -50,8 +50,8 @@ int RunThumbnail(std::span<const std::string> words) {
   RequireOutputFormat(arguments.positional[1], "PNG", "OUT.png");
   const Palette palette = ThumbnailPalette(arguments, name);
 
-  const SetFile set = LoadSet(name, SetReading::FirstPicture);  // the tables' blocks lie in it
-  ReportProblems(name, set.parsed);
+  const ParsedSet parsed = LoadSet(name, SetReading::FirstPicture);
+  ReportProblems(name, parsed);
   RequireDrawable({0});
   const Picture& picture = PictureTable[0];
   if (picture.width == 0 || picture.height == 0) {

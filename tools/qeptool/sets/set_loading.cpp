@@ -29,47 +29,48 @@ SetBytes ReadWhole(const StreamRead& read, std::optional<std::uint64_t> size) {
   return set;
 }
 
-// The program's tables as the editor's load fills them, from the records parsed.
-void PutInTables(SetFile& set) {
-  ResetPictureSet();
-  ResetSequencer();
-  const std::vector<SetRecord>& records = set.parsed.set.records;
-  PictureCount = static_cast<std::uint16_t>(records.size());
-  HeaderExtra = set.parsed.set.headerExtra;
-  PictureTable.reserve(records.size());
-  FrameTable.reserve(records.size());
-  for (std::size_t p = 0; p < records.size(); ++p) {
-    PutRecordInTables(p, records[p], set.read.bytes.get());
-  }
+std::size_t RecordLimit(SetReading reading) {
+  return reading == SetReading::FirstPicture ? 1 : AllSetRecords;
+}
+
+SetBytes ReadSetBytes(const std::string& name, SetReading reading) {
+  SetBytes read;
+  ReadInput(name, [&](const StreamRead& stream, std::optional<std::uint64_t> size) {
+    if (reading == SetReading::FirstPicture) {
+      read = ReadSetFromStream(stream, 1);
+      if (size) read.fileSize = std::max<std::uint64_t>(*size, read.length);
+    } else if (reading == SetReading::Records && size) {
+      read = ReadSetOfSize(stream, *size);
+    } else {
+      read = ReadWhole(stream, size);
+    }
+  });
+  return read;
 }
 
 }  // namespace
 
 SetFile ReadSet(const std::string& name, SetReading reading) {
-  SetFile set;
-  ReadInput(name, [&](const StreamRead& read, std::optional<std::uint64_t> size) {
-    if (reading == SetReading::FirstPicture) {
-      set.read = ReadSetFromStream(read, 1);
-      if (size) set.read.fileSize = std::max<std::uint64_t>(*size, set.read.length);
-    } else if (reading == SetReading::Records && size) {
-      set.read = ReadSetOfSize(read, *size);
-    } else {
-      set.read = ReadWhole(read, size);
-    }
-  });
-  const std::size_t limit = reading == SetReading::FirstPicture ? 1 : AllSetRecords;
-  set.parsed = ParseSet(set.read.View(), set.read.fileSize, limit);
+  SetFile set{ReadSetBytes(name, reading), {}};
+  set.parsed = ParseSet(set.read.View(), set.read.fileSize, RecordLimit(reading));
   return set;
 }
 
-SetFile LoadSet(const std::string& name, SetReading reading) {
-  SetFile set = ReadSet(name, reading);
-  const std::vector<SetProblem>& problems = set.parsed.problems;
-  const auto stop = std::find_if(problems.begin(), problems.end(),
-                                 [](const SetProblem& p) { return p.stopsLoading; });
-  if (stop != problems.end()) throw ToolError{name + ": " + stop->message};
-  PutInTables(set);
-  return set;
+ParsedSet LoadSet(const std::string& name, SetReading reading) {
+  SetBytes read = ReadSetBytes(name, reading);
+  const ParsedSet header = ParseSet(read.View(), read.fileSize, 0);
+  const auto stop = [&](const ParsedSet& parsed) {
+    const auto problem = std::find_if(parsed.problems.begin(), parsed.problems.end(),
+                                      [](const SetProblem& p) { return p.stopsLoading; });
+    if (problem != parsed.problems.end()) throw ToolError{name + ": " + problem->message};
+  };
+  stop(header);
+  ResetPictureSet();
+  ResetSequencer();
+  ParsedSet parsed = PutSetInTables(std::move(read), RecordLimit(reading));
+  stop(parsed);
+  PictureCount = static_cast<std::uint16_t>(PictureTable.size());
+  return parsed;
 }
 
 void ReportProblems(const std::string& name, const ParsedSet& parsed) {

@@ -22,10 +22,10 @@ struct SetFile {
 // is asked for) once and parses it.
 SetFile ReadSet(const std::string& name, SetReading reading = SetReading::Records);
 
-// ReadSet for a command that needs the set: one the editor would not load is refused with the
-// reason, and the records parsed go into the program's tables. Their blocks lie in the bytes
-// read: the tables are good while the SetFile lives.
-SetFile LoadSet(const std::string& name, SetReading reading = SetReading::Records);
+// For a command that needs the set: one the editor would not load is refused with the reason,
+// and the records go into the program's tables, which keep the bytes read (the trailing bytes'
+// view among them). Returns the parse, its records in the tables and not kept.
+ParsedSet LoadSet(const std::string& name, SetReading reading = SetReading::Records);
 
 // The problems of a loaded set (those the editor tolerates, and broken links) on standard error.
 void ReportProblems(const std::string& name, const ParsedSet& parsed);
