@@ -35,15 +35,16 @@ constexpr double ToolReadingGoal = 1.10;
 constexpr double SaveGoal = 1.30;
 
 std::vector<std::uint8_t> SetBytes(int pictures, int side) {
-  std::vector<std::uint8_t> bytes = {'Q', 'E', 'P', 'v', '4', static_cast<std::uint8_t>(pictures),
-                                     static_cast<std::uint8_t>(pictures >> 8), 1, 2, 3, 4};
+  std::vector<std::vector<std::uint8_t>> pixels(static_cast<std::size_t>(pictures));
+  SetModel set;
+  set.headerExtra = {1, 2, 3, 4};
+  const auto s = static_cast<std::uint16_t>(side);
   for (int p = 0; p < pictures; ++p) {
-    const auto s = static_cast<std::uint8_t>(side);
-    const std::uint8_t record[7] = {s, 0, s, 0, static_cast<std::uint8_t>(p + 1), 3, 0};
-    bytes.insert(bytes.end(), record, record + 7);
-    for (int i = 0; i < side * side; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 13 + p));
+    std::vector<std::uint8_t>& picture = pixels[static_cast<std::size_t>(p)];
+    for (int i = 0; i < side * side; ++i) picture.push_back(static_cast<std::uint8_t>(i * 13 + p));
+    set.records.push_back({s, s, static_cast<std::uint8_t>(p + 1), 3, 0, picture});
   }
-  return bytes;
+  return SetFileBytes(set);
 }
 
 // Into memory allocated for the read, as a load gets it.
