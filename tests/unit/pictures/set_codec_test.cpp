@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -237,6 +238,50 @@ TEST(SetCodec, AStreamIsReadAsFarAsTheRecordsGo) {
     EXPECT_EQ(std::vector(read.View().begin(), read.View().end()), Cut(c.stream, c.expected));
     EXPECT_LE(reads, 1 + 2 * file.records.size());
   }
+}
+
+// A reader over bytes that counts its calls.
+struct ByteSource {
+  std::vector<std::uint8_t> bytes;
+  std::size_t at = 0;
+  std::size_t calls = 0;
+  std::size_t operator()(std::span<std::uint8_t> into) {
+    ++calls;
+    const std::size_t count = std::min(into.size(), bytes.size() - at);
+    std::copy_n(bytes.begin() + static_cast<long>(at), count, into.begin());
+    at += count;
+    return count;
+  }
+};
+
+TEST(SetCodec, AFileOfKnownSizeIsReadInTwoReadsAndNoFurtherThanItsRecordsCanReach) {
+  QepFile file;
+  file.records = {Linked(3, 3, 0)};
+  const std::vector<std::uint8_t> set = QepBytes(file);
+  std::vector<std::uint8_t> padded = set;
+  padded.resize(QepHeaderBytes + QepRecordHeaderBytes + 65535 + 5000, 0xAA);  // trailing bytes
+
+  ByteSource source{padded};
+  const SetBytes read = ReadSetOfSize(std::ref(source), padded.size());
+  EXPECT_EQ(source.calls, 2u);
+  EXPECT_EQ(read.length, LargestSetBytes(1));  // what one record can reach, not the 5,000 after
+  EXPECT_EQ(read.fileSize, padded.size());
+  const ParsedSet parsed = ParseSet(read.View(), read.fileSize);
+  EXPECT_EQ(parsed.end, SetEnd::AllRecords);
+  EXPECT_EQ(parsed.trailingBytes, padded.size() - set.size());
+
+  // A file shorter than its size said when it was taken ends where the read did.
+  ByteSource shrunk{Cut(set, set.size() - 2)};
+  const SetBytes cut = ReadSetOfSize(std::ref(shrunk), set.size());
+  EXPECT_EQ(cut.length, set.size() - 2);
+  EXPECT_EQ(cut.fileSize, set.size() - 2);
+  EXPECT_EQ(ParseSet(cut.View(), cut.fileSize).end, SetEnd::ShortRecord);
+
+  // A wrong magic: nothing after the header is read.
+  QepFile wrong = file;
+  wrong.magic = "QEPv5";
+  ByteSource refused{QepBytes(wrong)};
+  EXPECT_EQ(ReadSetOfSize(std::ref(refused), refused.bytes.size()).length, QepHeaderBytes);
 }
 
 }  // namespace
