@@ -1,10 +1,11 @@
+#include "formats/apng_reader.h"
+
 #include <png.h>
 
 #include <algorithm>
 #include <optional>
 
 #include "cli/tool_error.h"
-#include "formats/animation_reader.h"
 #include "formats/png_chunks.h"
 
 namespace {

@@ -1,10 +1,11 @@
+#include "formats/gif_reader.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "cli/tool_error.h"
-#include "formats/animation_reader.h"
 
 namespace {
 
