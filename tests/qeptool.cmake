@@ -10,6 +10,7 @@ add_executable(qeptool_process_tests
   qeptool/export_apng_test.cpp
   qeptool/export_gif_test.cpp
   qeptool/export_png_test.cpp
+  qeptool/gif_suite_test.cpp
   qeptool/info_test.cpp
   qeptool/inputs_test.cpp
   qeptool/libraries_test.cpp
@@ -34,6 +35,8 @@ target_compile_definitions(qeptool_process_tests PRIVATE QEPTOOL_PATH="$<TARGET_
                            QEP_STUB_LIBRARY="$<TARGET_FILE:qep_stub_library>"
                            QEPTOOL_VERSION="${PROJECT_VERSION}"
                            QEP_SAMPLE_SET="${PROJECT_SOURCE_DIR}/examples/sample.qep"
-                           QEP_SAMPLE_PALETTE="${PROJECT_SOURCE_DIR}/examples/sample.col")
+                           QEP_SAMPLE_PALETTE="${PROJECT_SOURCE_DIR}/examples/sample.col"
+                           # Where Debian's gdk-pixbuf-tests installs the GIF conformance suite.
+                           QEP_GIF_SUITE="/usr/libexec/installed-tests/gdk-pixbuf/test-images/gif-test-suite")
 add_dependencies(qeptool_process_tests qeptool qep_stub_library)
 gtest_discover_tests(qeptool_process_tests DISCOVERY_MODE PRE_TEST)

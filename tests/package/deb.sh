@@ -16,7 +16,7 @@ lintian --info "$deb" > "$work/lintian.txt" 2>&1 || fail "lintian: $(cat "$work/
 ! grep -Eq '^[EW]: ' "$work/lintian.txt" || fail "lintian: $(grep -E '^[EW]: ' "$work/lintian.txt")"
 
 [ "$(dpkg-deb -f "$deb" Section)" = graphics ] || fail "section is not graphics"
-for library in libsdl2-2.0-0 libpng16-16 libgif7; do
+for library in libsdl2-2.0-0 libpng16-16 libimagequant0; do
   dpkg-deb -f "$deb" Depends | grep -q "$library" || fail "no dependency on $library"
 done
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||; s|/$||' | sort > "$work/deb.txt"

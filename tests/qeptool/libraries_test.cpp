@@ -1,6 +1,7 @@
 // The image libraries are opened by the commands that read or write such files, not at start;
 // one that cannot be loaded ends the command with a line that names it.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,16 +17,28 @@ bool Mapped(const ToolRun& run, std::string_view soname) {
   return run.err.find("file=" + std::string(soname) + " ") != std::string::npos;
 }
 
-void WriteSampleGif(const TempFolder& folder) {
+// The sample as a GIF, and a picture of 1,024 colours that only the quantizer takes.
+void WriteInputs(const TempFolder& folder) {
   ASSERT_EQ(RunTool(folder.path(), {"export", QEP_SAMPLE_SET, "-o", "in.gif"}).status, 0);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = image.height = 32;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> pixels;
+  for (int i = 0; i < 32 * 32; ++i) {
+    pixels.insert(pixels.end(), {static_cast<std::uint8_t>(i % 32 * 8),
+                                 static_cast<std::uint8_t>(i / 32 * 8), 100});
+  }
+  const std::string file = folder / "many.png";
+  ASSERT_NE(png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr), 0);
 }
 
 TEST(Libraries, OnlyTheCommandsThatNeedOneLoadIt) {
   TempFolder folder;
-  WriteSampleGif(folder);
+  WriteInputs(folder);
   struct Case {
     std::vector<std::string> arguments;
-    bool png, gif;
+    bool png, quantizer;
   };
   const Case cases[] = {
       {{"--version"}, false, false},
@@ -33,7 +46,8 @@ TEST(Libraries, OnlyTheCommandsThatNeedOneLoadIt) {
       {{"check", QEP_SAMPLE_SET}, false, false},
       {{"export", QEP_SAMPLE_SET, "-o", "out.gif"}, false, false},
       {{"export", QEP_SAMPLE_SET, "-o", "out.png"}, true, false},
-      {{"build", "in.gif", "-o", "from-gif.qep"}, false, true},
+      {{"build", "in.gif", "-o", "from-gif.qep"}, false, false},
+      {{"build", "many.png", "-o", "from-png.qep"}, true, true},
   };
   for (const Case& c : cases) {
     const ToolRun run = RunTool(folder.path(), c.arguments, LoaderReport);
@@ -41,14 +55,14 @@ TEST(Libraries, OnlyTheCommandsThatNeedOneLoadIt) {
     EXPECT_EQ(run.status, 0) << run.err;
     ASSERT_TRUE(Mapped(run, "libc.so.6")) << "no report from the loader:\n" << run.err;
     EXPECT_EQ(Mapped(run, "libpng16.so.16"), c.png);
-    EXPECT_EQ(Mapped(run, "libgif.so.7"), c.gif);
+    EXPECT_EQ(Mapped(run, "libimagequant.so.0"), c.quantizer);
     EXPECT_FALSE(Mapped(run, "libz.so.1") && !c.png) << "zlib without libpng";
   }
 }
 
 TEST(Libraries, OneThatCannotBeLoadedEndsTheCommandNamingIt) {
   TempFolder folder;
-  WriteSampleGif(folder);
+  WriteInputs(folder);
   enum class Stand { EmptyFile, WithoutTheFunctions };
   struct Case {
     std::string soname;
@@ -58,15 +72,17 @@ TEST(Libraries, OneThatCannotBeLoadedEndsTheCommandNamingIt) {
   };
   const std::string png = "reading and writing PNG files needs libpng16.so.16, which cannot be "
                           "loaded: ";
-  const std::string gif = "reading GIF files needs libgif.so.7, which cannot be loaded: ";
+  const std::string quantizer = "reducing colours needs libimagequant.so.0, which cannot be "
+                                "loaded: ";
   const Case cases[] = {
       {"libpng16.so.16", Stand::EmptyFile, {"export", QEP_SAMPLE_SET, "-o", "out.png"}, "out.png",
        png},
       {"libpng16.so.16", Stand::WithoutTheFunctions, {"export", QEP_SAMPLE_SET, "--png", "dir"},
        "dir/manifest.txt", png},
-      {"libgif.so.7", Stand::EmptyFile, {"build", "in.gif", "-o", "out.qep"}, "out.qep", gif},
-      {"libgif.so.7", Stand::WithoutTheFunctions, {"build", "in.gif", "-o", "out.qep"}, "out.qep",
-       gif},
+      {"libimagequant.so.0", Stand::EmptyFile, {"build", "many.png", "-o", "out.qep"}, "out.qep",
+       quantizer},
+      {"libimagequant.so.0", Stand::WithoutTheFunctions, {"build", "many.png", "-o", "out.qep"},
+       "out.qep", quantizer},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.soname + " " + c.arguments[0] + " " + c.arguments.back());

@@ -1,19 +1,24 @@
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
-#include "animation_reader.h"
+#include "animation_import.h"
 #include "animation_set.h"
 #include "arguments.h"
 #include "commands.h"
 #include "files.h"
+#include "foreign_images.h"
 #include "manifest.h"
 #include "output_names.h"
 #include "pictures/set_file_format.h"
 #include "png_io.h"
 #include "progress.h"
+#include "stage_view.h"
 #include "tool_error.h"
 
 namespace {
@@ -110,20 +115,26 @@ void WarnOfWideSides(const BuiltPicture& picture, std::size_t position, const st
   }
 }
 
+// A file the manifest names again is decoded once.
+using DecodedFiles = std::map<std::string, PngImage>;
+
 BuiltPicture ReadPicture(const ManifestPicture& entry, const std::string& manifestName,
-                         std::optional<ColourTable>& reference) {
+                         std::optional<ColourTable>& reference, DecodedFiles& decoded) {
   const std::string where = manifestName + ":" + std::to_string(entry.line) + ": ";
   BuiltPicture picture{entry.width, entry.height, entry.next, entry.speed, entry.extra, {}};
   if (entry.file == NoPixelsFile) return picture;
 
   const std::string file = RelativeTo(manifestName, entry.file);
-  const std::vector<std::uint8_t> bytes = ReadListedFile(file, where);
-  PngImage image;
-  try {
-    image = DecodePng(bytes, file, MaxStoredPixels);
-  } catch (const ToolError& error) {
-    throw ToolError{where + error.message};
+  auto known = decoded.find(file);
+  if (known == decoded.end()) {
+    const std::vector<std::uint8_t> bytes = ReadListedFile(file, where);
+    try {
+      known = decoded.emplace(file, DecodePng(bytes, file, MaxStoredPixels)).first;
+    } catch (const ToolError& error) {
+      throw ToolError{where + error.message};
+    }
   }
+  PngImage image = known->second;
   if (!image.IsIndexed()) throw ToolError{where + file + " is " + image.Kind() + ", not indexed"};
   const std::uint64_t count = std::uint64_t{image.width} * image.height;
   if (entry.sizeGiven) {
@@ -180,12 +191,20 @@ std::vector<std::uint8_t> BuildFromManifest(const std::string& manifestName,
 
   std::vector<BuiltPicture> pictures;
   std::optional<ColourTable> reference;
+  DecodedFiles decoded;
   Progress progress("build", "pictures", manifest.pictures.size());
+  std::size_t beyondStage = 0;
   for (const ManifestPicture& entry : manifest.pictures) {
-    pictures.push_back(ReadPicture(entry, manifestName, reference));
+    pictures.push_back(ReadPicture(entry, manifestName, reference, decoded));
     WarnOfWideSides(pictures.back(), pictures.size() - 1,
                     manifestName + ":" + std::to_string(entry.line) + ": ");
+    if (BeyondStage(pictures.back().width, pictures.back().height)) ++beyondStage;
     progress.Step(pictures.size());
+  }
+  if (beyondStage > 0) {
+    PrintError("warning: " + manifestName + ": " + std::to_string(beyondStage) +
+               (beyondStage == 1 ? " picture is" : " pictures are") + " larger than " +
+               StageText());
   }
   std::vector<std::uint8_t> trailing;
   if (!manifest.trailingFile.empty()) {
@@ -199,51 +218,125 @@ std::vector<std::uint8_t> BuildFromManifest(const std::string& manifestName,
 // A link is one byte, so a chain can reach positions 0 to 255 only.
 constexpr std::size_t MostChainedPictures = 256;
 
+// Decoding stops here whatever the file declares: 2^27 canvas pixels, half a gigabyte of frames.
+constexpr std::uint64_t MostDecodedPixels = std::uint64_t{1} << 27;
+
+std::array<std::uint8_t, 3> ParseMatte(std::string_view text) {
+  const std::string_view digits = text.starts_with('#') ? text.substr(1) : text;
+  std::array<std::uint8_t, 3> rgb{};
+  const bool hex = digits.size() == 6 && std::all_of(digits.begin(), digits.end(), [](char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+  });
+  if (!hex) {
+    throw UsageError("--matte needs a colour as RRGGBB in hexadecimal, such as #FFFFFF, not \"" +
+                     std::string(text) + "\"");
+  }
+  for (std::size_t c = 0; c < 3; ++c) {
+    rgb[c] = static_cast<std::uint8_t>(std::stoi(std::string(digits.substr(c * 2, 2)), nullptr, 16));
+  }
+  return rgb;
+}
+
+struct AnimationOptions {
+  ImportChoices import;
+  ColourChoices colours;
+};
+
+AnimationOptions ReadAnimationOptions(const Arguments& arguments) {
+  AnimationOptions options;
+  options.import.reading.everyImage = arguments.Has("--every-image");
+  SizeRequest& size = options.import.size;
+  if (const auto crop = arguments.Value("--crop")) size.crop = ParseCrop(*crop);
+  if (const auto fit = arguments.Value("--fit")) size.fit = ParseSides(*fit, "--fit");
+  if (const auto scale = arguments.Value("--scale")) size.scale = ParseScale(*scale);
+  if (size.fit && size.scale) throw UsageError("--fit and --scale do not go together");
+  if (const auto resample = arguments.Value("--resample")) size.resampler = ParseResampler(*resample);
+  if (const auto frames = arguments.Value("--frames")) options.import.frames = ParseFrameRange(*frames);
+  options.colours.dither = arguments.Has("--dither");
+  if (const auto matte = arguments.Value("--matte")) options.colours.matte = ParseMatte(*matte);
+  options.colours.keepDelays = arguments.Has("--keep-delays");
+  return options;
+}
+
+// The options that only an animation takes, given to a manifest.
+std::optional<std::string> AnimationOptionGiven(const Arguments& arguments) {
+  for (const char* option : {"--palette-out", "--crop", "--fit", "--scale", "--resample",
+                             "--frames", "--matte"}) {
+    if (arguments.Value(option)) return option;
+  }
+  for (const char* flag : {"--every-image", "--dither", "--keep-delays"}) {
+    if (arguments.Has(flag)) return flag;
+  }
+  return std::nullopt;
+}
+
+void ReportTiming(const AnimationSet& set, const std::string& name) {
+  const ChainSpeed& timing = set.timing;
+  if (timing.animation_us == 0) return;
+  const double off = (static_cast<double>(timing.turn_us) - static_cast<double>(timing.animation_us)) /
+                     static_cast<double>(timing.animation_us);
+  if (std::abs(off) <= 0.02) return;
+  PrintError("warning: " + name + ": at speed " + std::to_string(timing.speed) + " a turn lasts " +
+             std::to_string((timing.turn_us + 500) / 1000) + " ms, " +
+             std::to_string(std::lround(std::abs(off) * 100)) + "% " +
+             (off > 0 ? "longer" : "shorter") + " than the animation's " +
+             std::to_string((timing.animation_us + 500) / 1000) +
+             " ms; --keep-delays repeats pictures to keep each frame's delay");
+}
+
 // The set an animation makes, and its palette.
 std::vector<std::uint8_t> BuildFromAnimation(const std::string& name,
                                              std::span<const std::uint8_t> bytes,
-                                             Palette& palette) {
-  const Animation animation =
-      ReadAnimation(bytes, name, {QepMaxPictureSide, MostChainedPictures});
-  AnimationSet set = SetFromAnimation(animation);
+                                             const AnimationOptions& options, Palette& palette) {
+  const Animation animation = ImportAnimation(
+      bytes, name, options.import, {QepMaxPictureSide, MostChainedPictures, MostDecodedPixels});
+  AnimationSet set = SetFromAnimation(animation, options.colours, MostChainedPictures, name);
   std::vector<BuiltPicture> pictures;
   for (std::size_t p = 0; p < set.pictures.size(); ++p) {
     const bool last = p + 1 == set.pictures.size();
     pictures.push_back({set.width, set.height, static_cast<std::uint8_t>(last ? 0 : p + 1),
                         set.speeds[p], 0, std::move(set.pictures[p])});
   }
-  if (set.pixelsChanged > 0) {
-    PrintError("warning: " + name + " has " + std::to_string(set.colours) +
-               " colours, more than a palette holds beside colour 0; " +
-               std::to_string(set.pixelsChanged) + " pixels took the nearest colour kept");
+  if (set.quantized) {
+    PrintError("note: " + name + " has " + std::to_string(set.colours) +
+               " colours, reduced to the 255 a palette holds beside colour 0" +
+               (options.colours.dither ? "" : "; --dither spreads the difference"));
   }
-  const auto [slowest, fastest] = std::minmax_element(set.speeds.begin(), set.speeds.end());
-  if (*fastest - *slowest > 1) {
-    PrintError("note: the frames last from " + std::to_string(*slowest + 1) + " to " +
-               std::to_string(*fastest + 1) +
-               " ticks; each picture keeps its own speed, but the editor plays a whole chain at "
-               "the speed of the picture selected");
+  if (!options.colours.keepDelays) ReportTiming(set, name);
+  if (BeyondStage(set.width, set.height)) {
+    PrintError("warning: " + name + ": the pictures are " + std::to_string(set.width) + " x " +
+               std::to_string(set.height) + ", larger than " + StageText());
   }
   palette = set.palette;
   return SetFileBytes(Manifest{}, pictures, {});
 }
 
 int RunBuild(std::span<const std::string> words) {
-  const Arguments arguments = ParseArguments(words, {"-o", "--palette-out"}, {});
+  const Arguments arguments = ParseArguments(
+      words,
+      {"-o", "--palette-out", "--crop", "--fit", "--scale", "--resample", "--frames", "--matte"},
+      {"--every-image", "--dither", "--keep-delays"});
   RequirePositional(arguments, 1, "MANIFEST");
   const auto output = arguments.Value("-o");
   if (!output) throw UsageError("missing -o SET");
   if (output->empty()) throw UsageError("empty file name");
   RequireOutputFormat(*output, "QEP set", "build");
   const auto paletteOut = arguments.Value("--palette-out");
+  const AnimationOptions options = ReadAnimationOptions(arguments);
   const std::string& inputName = arguments.positional[0];
   // The input is told by its content: an animation by its signature, else a manifest.
   const std::vector<std::uint8_t> input = ReadFileBytes(inputName);
   const bool animation = DetectAnimation(input) != AnimationKind::None;
-  if (paletteOut && !animation) throw UsageError("--palette-out goes with an animated GIF or PNG");
+  if (!animation) {
+    if (const auto foreign = ForeignImageAdvice(input, inputName)) throw ToolError{*foreign};
+    if (const auto option = AnimationOptionGiven(arguments)) {
+      throw UsageError(*option + " goes with an animated GIF or PNG");
+    }
+  }
   Palette palette{};
-  const std::vector<std::uint8_t> set = animation ? BuildFromAnimation(inputName, input, palette)
-                                                  : BuildFromManifest(inputName, input);
+  const std::vector<std::uint8_t> set = animation
+                                            ? BuildFromAnimation(inputName, input, options, palette)
+                                            : BuildFromManifest(inputName, input);
   if (animation && !paletteOut && palette != DefaultPalette) {
     PrintError("note: the set's colours are not all in the default palette; --palette-out PAL "
                "writes the palette to start the editor with");
