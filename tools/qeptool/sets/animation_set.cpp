@@ -1,0 +1,223 @@
+#include "sets/animation_set.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "cli/tool_error.h"
+#include "formats/palette_formats.h"
+#include "formats/quantizer_library.h"
+
+namespace {
+
+// A colour in the DAC's six bits a component, as one number.
+using Colour6 = std::uint32_t;
+constexpr std::size_t Colour6Count = std::size_t{1} << 18;
+constexpr Colour6 SeeThrough = Colour6Count;  // beyond every colour
+constexpr std::size_t Entries = 255;          // entry 0 is for transparency
+
+Colour6 Pack(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return Colour6{r} << 12 | Colour6{g} << 6 | b;
+}
+
+std::array<std::uint8_t, 3> Unpack(Colour6 c) {
+  return {static_cast<std::uint8_t>(c >> 12 & 63), static_cast<std::uint8_t>(c >> 6 & 63),
+          static_cast<std::uint8_t>(c & 63)};
+}
+
+// The frames with every pixel wholly transparent (alpha 0) or opaque on the matte.
+std::vector<std::vector<std::uint8_t>> Flattened(const Animation& animation,
+                                                 const std::array<std::uint8_t, 3>& matte) {
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (const AnimationFrame& frame : animation.frames) {
+    std::vector<std::uint8_t> rgba = frame.rgba;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+      const unsigned a = rgba[i + 3];
+      if (a == 0 || a == 255) continue;
+      for (std::size_t c = 0; c < 3; ++c) {
+        rgba[i + c] = static_cast<std::uint8_t>((rgba[i + c] * a + matte[c] * (255 - a) + 127) / 255);
+      }
+      rgba[i + 3] = 255;
+    }
+    frames.push_back(std::move(rgba));
+  }
+  return frames;
+}
+
+Colour6 PixelColour(const std::uint8_t* rgba) {
+  if (rgba[3] == 0) return SeeThrough;
+  return Pack(EightBitTo6(rgba[0]), EightBitTo6(rgba[1]), EightBitTo6(rgba[2]));
+}
+
+// Gives each colour (at most 255, distinct) its entry, as SetFromAnimation says.
+std::vector<std::uint8_t> PlaceColours(const std::vector<Colour6>& colours, Palette& palette) {
+  palette = DefaultPalette;
+  palette[0] = palette[1] = palette[2] = 0;
+  std::array<bool, 256> taken{};
+  taken[0] = true;
+  std::vector<std::uint8_t> entries(colours.size(), 0);
+  std::vector<std::size_t> unplaced;
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const auto rgb = Unpack(colours[i]);
+    std::size_t e = 1;
+    while (e < 256 &&
+           (taken[e] || !std::equal(rgb.begin(), rgb.end(),
+                                    palette.begin() + static_cast<std::ptrdiff_t>(e * 3))))
+      ++e;
+    if (e == 256) {
+      unplaced.push_back(i);
+      continue;
+    }
+    taken[e] = true;
+    entries[i] = static_cast<std::uint8_t>(e);
+  }
+  std::size_t free = 255;
+  for (const std::size_t i : unplaced) {
+    while (taken[free]) --free;  // there are as many free entries as colours left
+    taken[free] = true;
+    entries[i] = static_cast<std::uint8_t>(free);
+    const auto rgb = Unpack(colours[i]);
+    std::copy(rgb.begin(), rgb.end(), palette.begin() + static_cast<std::ptrdiff_t>(free * 3));
+  }
+  return entries;
+}
+
+// Each colour its own entry; the most used first, among equals the lower number.
+void MapExactly(const std::vector<std::vector<std::uint8_t>>& frames,
+                const std::vector<std::uint32_t>& uses, AnimationSet& set) {
+  std::vector<Colour6> colours;
+  for (Colour6 c = 0; c < Colour6Count; ++c) {
+    if (uses[c] > 0) colours.push_back(c);
+  }
+  std::stable_sort(colours.begin(), colours.end(),
+                   [&](Colour6 a, Colour6 b) { return uses[a] > uses[b]; });
+  const std::vector<std::uint8_t> entries = PlaceColours(colours, set.palette);
+  std::vector<std::uint8_t> entryOf(Colour6Count, 0);
+  for (std::size_t i = 0; i < colours.size(); ++i) entryOf[colours[i]] = entries[i];
+  for (const std::vector<std::uint8_t>& rgba : frames) {
+    std::vector<std::uint8_t> pixels(rgba.size() / 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const Colour6 c = PixelColour(&rgba[i * 4]);
+      pixels[i] = c == SeeThrough ? 0 : entryOf[c];
+    }
+    set.pictures.push_back(std::move(pixels));
+  }
+}
+
+template <typename Object, auto Destroy>
+struct Destroyer {
+  void operator()(Object* object) const { (Quantizer().*Destroy)(object); }
+};
+template <typename Object, auto Destroy>
+using Owned = std::unique_ptr<Object, Destroyer<Object, Destroy>>;
+
+// One palette for all frames, chosen by the quantizer in the DAC's six bits.
+void MapByQuantizer(std::vector<std::vector<std::uint8_t>>& frames, std::uint32_t width,
+                    std::uint32_t height, bool dither, AnimationSet& set) {
+  const QuantizerLibrary& q = Quantizer();
+  const Owned<liq_attr, &QuantizerLibrary::attr_destroy> attributes(q.attr_create());
+  const bool anyTransparent = std::any_of(frames.begin(), frames.end(), [](const auto& rgba) {
+    for (std::size_t i = 3; i < rgba.size(); i += 4) {
+      if (rgba[i] == 0) return true;
+    }
+    return false;
+  });
+  // A transparent entry of its own besides 255 colours.
+  q.set_max_colors(attributes.get(), anyTransparent ? 256 : 255);
+  q.set_min_posterization(attributes.get(), 2);
+  q.set_speed(attributes.get(), 3);
+  const auto image = [&](std::vector<std::uint8_t>& rgba) {
+    return Owned<liq_image, &QuantizerLibrary::image_destroy>(q.image_create_rgba(
+        attributes.get(), rgba.data(), static_cast<int>(width), static_cast<int>(height), 0));
+  };
+  const Owned<liq_histogram, &QuantizerLibrary::histogram_destroy> histogram(
+      q.histogram_create(attributes.get()));
+  for (std::vector<std::uint8_t>& rgba : frames) {
+    const auto frame = image(rgba);
+    if (!frame || q.histogram_add_image(histogram.get(), attributes.get(), frame.get()) != LIQ_OK) {
+      throw ToolError{"the colours could not be reduced"};
+    }
+  }
+  liq_result* made = nullptr;
+  if (q.histogram_quantize(histogram.get(), attributes.get(), &made) != LIQ_OK) {
+    throw ToolError{"the colours could not be reduced"};
+  }
+  const Owned<liq_result, &QuantizerLibrary::result_destroy> result(made);
+  q.set_dithering_level(result.get(), dither ? 1.0f : 0.0f);
+  const liq_palette* chosen = q.get_palette(result.get());
+  std::vector<Colour6> colours;
+  std::array<int, 256> colourOf{};  // the quantizer's entry as an index into colours, or -1
+  for (unsigned i = 0; i < chosen->count; ++i) {
+    const liq_color& c = chosen->entries[i];
+    const Colour6 colour = c.a == 0 ? SeeThrough : Pack(EightBitTo6(c.r), EightBitTo6(c.g), EightBitTo6(c.b));
+    const auto known = std::find(colours.begin(), colours.end(), colour);
+    colourOf[i] = colour == SeeThrough ? -1 : static_cast<int>(known - colours.begin());
+    if (colour != SeeThrough && known == colours.end()) colours.push_back(colour);
+  }
+  colours.resize(std::min(colours.size(), Entries));  // 256 opaque entries would not fit
+  const std::vector<std::uint8_t> entries = PlaceColours(colours, set.palette);
+  for (std::vector<std::uint8_t>& rgba : frames) {
+    const auto frame = image(rgba);
+    std::vector<std::uint8_t> pixels(std::size_t{width} * height);
+    if (!frame || q.write_remapped_image(result.get(), frame.get(), pixels.data(), pixels.size()) !=
+                      LIQ_OK) {
+      throw ToolError{"the colours could not be reduced"};
+    }
+    for (std::uint8_t& pixel : pixels) {
+      const int colour = colourOf[pixel];
+      pixel = colour < 0 ? 0 : entries[std::min(static_cast<std::size_t>(colour), colours.size() - 1)];
+    }
+    set.pictures.push_back(std::move(pixels));
+  }
+  set.quantized = true;
+}
+
+void Time(const Animation& animation, const ColourChoices& choices, std::size_t maxPictures,
+          const std::string& name, AnimationSet& set) {
+  std::vector<std::uint64_t> delays;
+  for (const AnimationFrame& frame : animation.frames) delays.push_back(frame.delay_us);
+  if (!choices.keepDelays) {
+    set.timing = NearestChainSpeed(delays);
+    set.speeds.assign(set.pictures.size(), set.timing.speed);
+    return;
+  }
+  const std::vector<std::uint32_t> ticks = TicksForDelays(delays);
+  std::uint64_t total = 0;
+  for (const std::uint32_t t : ticks) total += t;
+  if (total > maxPictures) {
+    throw ToolError{name + ": keeping the delays takes " + std::to_string(total) +
+                    " pictures (one a tick), more than the " + std::to_string(maxPictures) +
+                    " one chain can link"};
+  }
+  std::vector<std::vector<std::uint8_t>> repeated;
+  for (std::size_t f = 0; f < ticks.size(); ++f) {
+    for (std::uint32_t t = 0; t < ticks[f]; ++t) repeated.push_back(set.pictures[f]);
+  }
+  set.pictures = std::move(repeated);
+  set.speeds.assign(set.pictures.size(), 0);
+}
+
+}  // namespace
+
+AnimationSet SetFromAnimation(const Animation& animation, const ColourChoices& choices,
+                              std::size_t maxPictures, const std::string& name) {
+  std::vector<std::vector<std::uint8_t>> frames = Flattened(animation, choices.matte);
+  std::vector<std::uint32_t> uses(Colour6Count, 0);
+  for (const std::vector<std::uint8_t>& rgba : frames) {
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+      const Colour6 c = PixelColour(&rgba[i]);
+      if (c != SeeThrough) ++uses[c];
+    }
+  }
+  AnimationSet set;
+  set.colours = static_cast<std::size_t>(
+      std::count_if(uses.begin(), uses.end(), [](std::uint32_t n) { return n > 0; }));
+  set.width = static_cast<std::uint16_t>(animation.width);  // at most 255, as imported
+  set.height = static_cast<std::uint16_t>(animation.height);
+  if (set.colours <= Entries) {
+    MapExactly(frames, uses, set);
+  } else {
+    MapByQuantizer(frames, animation.width, animation.height, choices.dither, set);
+  }
+  Time(animation, choices, maxPictures, name, set);
+  return set;
+}
