@@ -5,6 +5,7 @@ endif()
 
 add_executable(qeptool_process_tests
   qeptool/build_animation_test.cpp
+  qeptool/build_shapes_test.cpp
   qeptool/build_test.cpp
   qeptool/check_test.cpp
   qeptool/export_apng_test.cpp

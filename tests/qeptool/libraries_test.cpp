@@ -1,7 +1,6 @@
 // The image libraries are opened by the commands that read or write such files, not at start;
 // one that cannot be loaded ends the command with a line that names it.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,17 +19,12 @@ bool Mapped(const ToolRun& run, std::string_view soname) {
 // The sample as a GIF, and a picture of 1,024 colours that only the quantizer takes.
 void WriteInputs(const TempFolder& folder) {
   ASSERT_EQ(RunTool(folder.path(), {"export", QEP_SAMPLE_SET, "-o", "in.gif"}).status, 0);
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = image.height = 32;
-  image.format = PNG_FORMAT_RGB;
   std::vector<std::uint8_t> pixels;
   for (int i = 0; i < 32 * 32; ++i) {
     pixels.insert(pixels.end(), {static_cast<std::uint8_t>(i % 32 * 8),
-                                 static_cast<std::uint8_t>(i / 32 * 8), 100});
+                                 static_cast<std::uint8_t>(i / 32 * 8), 100, 255});
   }
-  const std::string file = folder / "many.png";
-  ASSERT_NE(png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr), 0);
+  WriteRgbaPng(folder / "many.png", 32, 32, pixels);
 }
 
 TEST(Libraries, OnlyTheCommandsThatNeedOneLoadIt) {

@@ -33,3 +33,6 @@ void WriteIndexedPng(const std::string& file, std::uint32_t width, std::uint32_t
                      const std::vector<std::uint8_t>& pixels,
                      const std::vector<std::uint8_t>& paletteRgb);
 void WriteRgbPng(const std::string& file, std::uint32_t width, std::uint32_t height);
+// Red, green, blue and alpha per pixel.
+void WriteRgbaPng(const std::string& file, std::uint32_t width, std::uint32_t height,
+                  const std::vector<std::uint8_t>& rgba);
