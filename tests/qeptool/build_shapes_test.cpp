@@ -206,6 +206,13 @@ TEST(BuildShapes, ImagesOfOtherFormatsAreNamedWithAWayToConvertThem) {
                            " image, which qeptool does not read; convert it to GIF or PNG first, "
                            "e.g. with ImageMagick: convert " + c.file + " " + c.file + ".gif\n");
   }
+  // Anything else is read as a manifest, and what its lines say reaches the terminal escaped.
+  WriteText(folder / "odd.bin", "a.png \x1B]0;title\x07=1\n");
+  const ToolRun run = RunTool(folder.path(), {"build", "odd.bin", "-o", "out.qep"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("unknown setting \"\\x1B]0;title\\x07=1\""), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find('\x1B'), std::string::npos);
 }
 
 // The canvas a file declares times its frames is the work it asks for; beyond the ceiling it is
@@ -225,6 +232,27 @@ TEST(BuildShapes, DecodingBeyondTheCeilingIsRefusedBeforeItStarts) {
                          "beyond the 134217728 qeptool takes"),
             std::string::npos)
       << run.err;
+}
+
+// A manifest that names one file many times reads and decodes it once.
+TEST(BuildShapes, AFileAManifestNamesAgainIsReadOnce) {
+  TempFolder folder;
+  WriteIndexedPng(folder / "p.png", 2, 2, {0, 1, 1, 0}, {0, 0, 0, 255, 255, 255});
+  std::string manifest;
+  for (int i = 0; i < 500; ++i) manifest += "p.png speed=1\n";
+  WriteText(folder / "m.txt", manifest);
+  const ToolRun run = RunTool(folder.path(), {"build", "m.txt", "-o", "out.qep"},
+                              "strace -f -qq -e trace=openat,open -o calls.txt");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(QepFromBytes(ReadBytes(folder / "out.qep")).records.size(), 500u);
+  const std::vector<std::uint8_t> calls = ReadBytes(folder / "calls.txt");
+  const std::string text(calls.begin(), calls.end());
+  std::size_t opens = 0;
+  for (std::size_t at = text.find("p.png\""); at != std::string::npos;
+       at = text.find("p.png\"", at + 1)) {
+    ++opens;
+  }
+  EXPECT_EQ(opens, 1u) << text;
 }
 
 }  // namespace

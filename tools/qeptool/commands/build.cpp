@@ -10,6 +10,7 @@
 #include "cli/arguments.h"
 #include "cli/files.h"
 #include "cli/output.h"
+#include "cli/printable.h"
 #include "cli/progress.h"
 #include "cli/tool_error.h"
 #include "commands/commands.h"
@@ -183,12 +184,11 @@ std::vector<std::uint8_t> SetFileBytes(const Manifest& manifest,
   return bytes;
 }
 
-// The set a manifest describes, every picture read and checked before anything is written.
-std::vector<std::uint8_t> BuildFromManifest(const std::string& manifestName,
-                                            std::span<const std::uint8_t> text) {
+std::vector<std::uint8_t> ReadManifestSet(const std::string& manifestName,
+                                          std::span<const std::uint8_t> text) {
   const Manifest manifest =
       ParseManifest({reinterpret_cast<const char*>(text.data()), text.size()}, manifestName);
-  for (const std::string& warning : manifest.warnings) PrintError(warning);
+  for (const std::string& warning : manifest.warnings) PrintError(Printable(warning));
 
   std::vector<BuiltPicture> pictures;
   std::optional<ColourTable> reference;
@@ -213,6 +213,18 @@ std::vector<std::uint8_t> BuildFromManifest(const std::string& manifestName,
                               manifestName + ":" + std::to_string(manifest.trailingLine) + ": ");
   }
   return SetFileBytes(manifest, pictures, trailing);
+}
+
+// The set a manifest describes, every picture read and checked before anything is written. What
+// its lines say is shown with their control bytes escaped: a file that is no manifest at all
+// comes this way too.
+std::vector<std::uint8_t> BuildFromManifest(const std::string& manifestName,
+                                            std::span<const std::uint8_t> text) {
+  try {
+    return ReadManifestSet(manifestName, text);
+  } catch (const ToolError& error) {
+    throw ToolError{Printable(error.message), error.status};
+  }
 }
 
 // One chain through the frames, each picture linking the next and the last back to the first.
