@@ -101,7 +101,7 @@ TEST(BuildFromGif, CompositesEachFrameWithItsDisposalAndTransparency) {
       RunTool(folder.path(), {"build", "a.gif", "-o", "a.qep", "--palette-out", "a.col"});
   ASSERT_EQ(run.status, 0) << run.err;
   // The editor plays the chain at one speed: 500 ms is 35.04 ticks, nearest to 4 x 9.
-  EXPECT_NE(run.err.find("warning: a.gif: at speed 8 a turn lasts 514 ms, 3% longer than the "
+  EXPECT_NE(run.err.find("a.gif: warning: at speed 8 a turn lasts 514 ms, 3% longer than the "
                          "animation's 500 ms; --keep-delays"),
             std::string::npos)
       << run.err;
@@ -181,7 +181,7 @@ TEST(BuildFromGif, ColoursBeyondAPaletteAreReducedAndDitheringChangesThePictures
     if (dither) arguments.push_back("--dither");
     const ToolRun run = RunTool(folder.path(), arguments);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("note: many.gif has 512 colours, reduced to the 255 a palette holds "
+    EXPECT_NE(run.err.find("many.gif: note: 512 colours, reduced to the 255 a palette holds "
                            "beside colour 0"),
               std::string::npos)
         << run.err;
@@ -241,7 +241,7 @@ TEST(BuildFromGif, FramesBeyondTheCanvasAreClippedAndCutOnesKeepWhatTheyHave) {
   WriteGif(folder / "wide.gif", 2, 2, FourColours, {{1, 1, 2, 1, {1, 2}}});
   const ToolRun run = RunTool(folder.path(), {"build", "wide.gif", "-o", "wide.qep"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("warning: wide.gif: image 0 reaches beyond the 2 x 2 canvas; the part "
+  EXPECT_NE(run.err.find("wide.gif: warning: image 0 reaches beyond the 2 x 2 canvas; the part "
                          "outside is left out"),
             std::string::npos)
       << run.err;

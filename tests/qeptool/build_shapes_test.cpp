@@ -128,7 +128,7 @@ TEST(BuildShapes, TooLargeACanvasIsRefusedWithTheWaysThatBuildIt) {
   EXPECT_EQ(fitted.set.records[0].width, 255);
   EXPECT_EQ(fitted.set.records[0].height, 85);
   // Larger than the stage shows whole.
-  EXPECT_NE(fitted.run.err.find("warning: wide.png: the pictures are 255 x 85, larger than the "
+  EXPECT_NE(fitted.run.err.find("wide.png: warning: the pictures are 255 x 85, larger than the "
                                 "138 x 85 the stage shows whole"),
             std::string::npos)
       << fitted.run.err;

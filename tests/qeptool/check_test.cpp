@@ -80,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"WiderThan255",
                   SetFile({Record(256, 1, 0, 0, 0)}),
                   {"warning: picture 0: width 256 above 255: the editor draws it from its width "
-                   "mod 256"},
+                   "mod 256",
+                   "warning: 1 picture is larger than the 138 x 85 the stage shows whole; the "
+                   "rest paints over the window around it (the first: picture 0, 256 x 1)"},
                   0,
                   1},
         CheckCase{"BytesAfterTheLastRecord",

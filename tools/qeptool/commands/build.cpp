@@ -195,17 +195,19 @@ std::vector<std::uint8_t> ReadManifestSet(const std::string& manifestName,
   DecodedFiles decoded;
   Progress progress("build", "pictures", manifest.pictures.size());
   std::size_t beyondStage = 0;
+  std::string firstBeyondStage;
   for (const ManifestPicture& entry : manifest.pictures) {
     pictures.push_back(ReadPicture(entry, manifestName, reference, decoded));
     WarnOfWideSides(pictures.back(), pictures.size() - 1,
                     manifestName + ":" + std::to_string(entry.line) + ": ");
-    if (BeyondStage(pictures.back().width, pictures.back().height)) ++beyondStage;
+    const BuiltPicture& built = pictures.back();
+    if (BeyondStage(built.width, built.height) && beyondStage++ == 0) {
+      firstBeyondStage = PictureSides(pictures.size() - 1, built.width, built.height);
+    }
     progress.Step(pictures.size());
   }
   if (beyondStage > 0) {
-    PrintError("warning: " + manifestName + ": " + std::to_string(beyondStage) +
-               (beyondStage == 1 ? " picture is" : " pictures are") + " larger than " +
-               StageText());
+    PrintError(manifestName + ": warning: " + BeyondStageText(beyondStage, firstBeyondStage));
   }
   std::vector<std::uint8_t> trailing;
   if (!manifest.trailingFile.empty()) {
@@ -289,7 +291,7 @@ void ReportTiming(const AnimationSet& set, const std::string& name) {
   const double off = (static_cast<double>(timing.turn_us) - static_cast<double>(timing.animation_us)) /
                      static_cast<double>(timing.animation_us);
   if (std::abs(off) <= 0.02) return;
-  PrintError("warning: " + name + ": at speed " + std::to_string(timing.speed) + " a turn lasts " +
+  PrintError(name + ": warning: at speed " + std::to_string(timing.speed) + " a turn lasts " +
              std::to_string((timing.turn_us + 500) / 1000) + " ms, " +
              std::to_string(std::lround(std::abs(off) * 100)) + "% " +
              (off > 0 ? "longer" : "shorter") + " than the animation's " +
@@ -311,13 +313,13 @@ std::vector<std::uint8_t> BuildFromAnimation(const std::string& name,
                         set.speeds[p], 0, std::move(set.pictures[p])});
   }
   if (set.quantized) {
-    PrintError("note: " + name + " has " + std::to_string(set.colours) +
+    PrintError(name + ": note: " + std::to_string(set.colours) +
                " colours, reduced to the 255 a palette holds beside colour 0" +
                (options.colours.dither ? "" : "; --dither spreads the difference"));
   }
   if (!options.colours.keepDelays) ReportTiming(set, name);
   if (BeyondStage(set.width, set.height)) {
-    PrintError("warning: " + name + ": the pictures are " + std::to_string(set.width) + " x " +
+    PrintError(name + ": warning: the pictures are " + std::to_string(set.width) + " x " +
                std::to_string(set.height) + ", larger than " + StageText());
   }
   palette = set.palette;

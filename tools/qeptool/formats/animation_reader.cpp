@@ -41,7 +41,7 @@ FrameRectangle ClipToCanvas(std::uint64_t x, std::uint64_t y, std::uint64_t widt
 
 std::string ClippedFrameWarning(const std::string& name, std::size_t frame,
                                 std::uint32_t canvasWidth, std::uint32_t canvasHeight) {
-  return "warning: " + name + ": image " + std::to_string(frame) + " reaches beyond the " +
+  return name + ": warning: image " + std::to_string(frame) + " reaches beyond the " +
          std::to_string(canvasWidth) + " x " + std::to_string(canvasHeight) +
          " canvas; the part outside is left out";
 }

@@ -249,7 +249,7 @@ void ReadGifAnimation(std::span<const std::uint8_t> bytes, const std::string& na
     if (image.disposal == Disposal::ToPrevious) canvas = before;
   }
   if (file.images.empty()) {
-    sink.Warning("warning: " + name + " holds no image; its one picture is transparent");
+    sink.Warning(name + ": warning: the GIF holds no image; its one picture is transparent");
     sink.Frame(canvas, ShownDelay_us(0));
   }
 }

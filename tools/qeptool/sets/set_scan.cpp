@@ -5,6 +5,7 @@
 
 #include "pictures/picture_set.h"
 #include "pictures/set_file_format.h"
+#include "sets/stage_view.h"
 
 namespace {
 
@@ -56,6 +57,13 @@ void AddSidesAbove255(SetScan& scan, const std::string& picture, std::uint16_t w
 }
 
 std::string PictureLabel(std::uint16_t p) { return "picture " + std::to_string(p) + ": "; }
+
+void SeeStage(SetScan& scan, std::uint16_t p, std::uint16_t width, std::uint16_t height) {
+  if (!BeyondStage(width, height)) return;
+  if (scan.beyondStage++ == 0) {
+    scan.firstBeyondStage = PictureSides(p, width, height);
+  }
+}
 
 // The problems that follow the records: links beyond the count, bytes after the last record.
 void AddLinksAndTrailing(SetScan& scan, const std::vector<RecordLinks>& links,
@@ -116,6 +124,7 @@ SetScan ScanSetFile(std::span<const std::uint8_t> bytes) {
       const std::uint16_t height = Word(bytes, offset + 2);
       length += QepPixelCount(width, height);
       AddSidesAbove255(scan, picture, width, height);
+      SeeStage(scan, p, width, height);
     }
     if (size - offset < length) {
       // Without its whole header the record's length is known only to be at least that.
@@ -145,6 +154,7 @@ SetScan ScanLoadedSet(std::string magic, std::uint64_t fileSize) {
     if (picture.width > QepMaxPictureSide || picture.height > QepMaxPictureSide) {
       AddSidesAbove255(scan, PictureLabel(p), picture.width, picture.height);
     }
+    SeeStage(scan, p, picture.width, picture.height);
     links.push_back({p, FrameTable[p].Next});
     offset += QepRecordHeaderBytes + QepPixelCount(picture.width, picture.height);
   }

@@ -18,6 +18,10 @@ struct SetScan {
   std::string magic;  // the first five bytes, or as many as there are
   std::uint16_t count = 0;
   std::vector<SetProblem> problems;  // in file order
+  // How many pictures are larger than the stage shows whole, and which is the first: a matter
+  // of looks, which only check reports.
+  std::size_t beyondStage = 0;
+  std::string firstBeyondStage;  // "picture P, W x H"
 
   bool Loadable() const;
   bool HasErrors() const;
