@@ -365,7 +365,9 @@ int RunBuild(std::span<const std::string> words) {
 }
 
 constexpr std::string_view Help = R"(usage: qeptool build MANIFEST -o SET
-       qeptool build ANIMATION.gif|ANIMATION.png -o SET [--palette-out PAL]
+       qeptool build ANIMATION.gif|ANIMATION.png -o SET [--palette-out PAL] [--every-image]
+                     [--keep-delays] [--crop WxH+X+Y] [--fit WxH | --scale F]
+                     [--resample pixel|area] [--frames A-B] [--dither] [--matte RRGGBB]
 
 The input is told by its content: a GIF or a PNG is an animation, anything else a manifest.
 
@@ -397,17 +399,31 @@ malformed line) is reported with the manifest line, and no output file is writte
 An existing SET is replaced as the editor saves, after waiting (5 seconds at most) for an editor
 or another qeptool writing it.
 
-From an animated GIF or PNG (a still PNG is one frame), each frame becomes a picture of the
-canvas's size as a viewer shows it, composited with the frames before as the file says; pixels
-left transparent become colour 0. The pictures form one chain from picture 0, and each one's
-speed comes from its frame's delay: its frame ends on the tick (70.086 a second) nearest to the
-frame's end time, as far as speeds 0 to 255 allow. The colours go into one palette, entry 0
-kept for transparency: colours of the editor's default palette keep their entries, the others
-take free ones. With more than 255 colours the most used are kept and the others drawn in the
-nearest of them, with a warning that says how many pixels changed.
---palette-out PAL  writes that palette as the editor's 768-byte file, for "qepedit SET PAL".
-A canvas wider or taller than 255, or more than 256 frames (the most one chain can link), is
-refused.
+From an animated GIF or PNG (a still PNG is one frame), each frame becomes a picture as viewers
+show it, composited with the frames before as the file says. A GIF image without a delay is drawn
+into the next frame (except in a looping GIF where no image has one), and a delay of 0 or 1
+hundredths is 10. The pictures form one chain from picture 0, all at the one speed whose turn is
+nearest to the animation's; a warning says when that is more than 2% off. A frame reaching beyond
+the canvas is clipped, with a warning. Pixels of alpha 0 become colour 0; the others are laid on
+black or the matte. The colours go into one palette, entry 0 kept for transparency: colours of
+the editor's default palette keep their entries, the others take free ones; more than 255 are
+reduced to 255 by libimagequant.
+  --palette-out PAL      writes that palette as the editor's 768-byte file, for "qepedit SET PAL"
+  --every-image          every GIF image a frame, also those without a delay
+  --keep-delays          each frame as many pictures of speed 0 as its delay has ticks (at most
+                         256 pictures in all), rather than one speed for the chain
+  --crop WxH+X+Y         only that part of the canvas (before fitting or scaling)
+  --fit WxH              as large as fits W x H, keeping the aspect ratio
+  --scale F              both sides times F
+  --resample pixel|area  whole-pixel steps (pixel art) or area averaging (photographs); chosen
+                         from the first frame when not given
+  --frames A-B           frames A to B, counted from 0
+  --dither               error diffusion where colours are reduced
+  --matte RRGGBB         what partly transparent pixels are laid on (default black, the stage's)
+A canvas wider or taller than 255, or more than 256 frames, is refused with the option that builds
+it; so is decoding more than 2^27 canvas pixels in all. Pictures larger than the 138 x 85 the
+stage shows whole are built with a warning. Other image formats (JPEG, BMP, WebP, TIFF, ICO, ...)
+are refused with a line saying how to convert them.
 
 Exit status: 0 written; 1 a problem with the manifest, its pictures or the animation, SET stayed
 in use, or SET cannot be written; 2 wrong usage.
