@@ -1,7 +1,9 @@
 #include "sets/animation_set.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <unordered_map>
 
 #include "cli/tool_error.h"
 #include "formats/palette_formats.h"
@@ -110,7 +112,119 @@ struct Destroyer {
 template <typename Object, auto Destroy>
 using Owned = std::unique_ptr<Object, Destroyer<Object, Destroy>>;
 
-// One palette for all frames, chosen by the quantizer in the DAC's six bits.
+using Rgb = std::array<double, 3>;
+
+Rgb AsRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return {static_cast<double>(r), static_cast<double>(g), static_cast<double>(b)};
+}
+
+double Distance(const Rgb& a, const std::uint8_t* b) {
+  double d = 0;
+  for (std::size_t c = 0; c < 3; ++c) d += (a[c] - b[c]) * (a[c] - b[c]);
+  return d;
+}
+
+std::size_t Nearest(const std::vector<Rgb>& palette, const std::uint8_t* rgb) {
+  std::size_t best = 0;
+  double bestDistance = Distance(palette[0], rgb);
+  for (std::size_t e = 1; e < palette.size(); ++e) {
+    const double d = Distance(palette[e], rgb);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = e;
+    }
+  }
+  return best;
+}
+
+// The opaque colours of all frames, each once with how often it appears.
+struct ColourCount {
+  std::array<std::uint8_t, 3> rgb;
+  std::uint32_t count;
+};
+
+std::vector<ColourCount> OpaqueColours(const std::vector<std::vector<std::uint8_t>>& frames) {
+  std::unordered_map<std::uint32_t, std::uint32_t> counts;
+  for (const std::vector<std::uint8_t>& rgba : frames) {
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+      if (rgba[i + 3] != 0) ++counts[std::uint32_t{rgba[i]} << 16 | rgba[i + 1] << 8 | rgba[i + 2]];
+    }
+  }
+  std::vector<ColourCount> colours;
+  for (const auto& [rgb, count] : counts) {
+    colours.push_back({{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                        static_cast<std::uint8_t>(rgb)},
+                       count});
+  }
+  return colours;
+}
+
+Rgb Widened(Colour6 colour) {
+  const auto rgb = Unpack(colour);
+  return AsRgb(WidenDacComponent(rgb[0]), WidenDacComponent(rgb[1]), WidenDacComponent(rgb[2]));
+}
+
+Colour6 InSixBits(const Rgb& rgb) {
+  const auto six = [&](std::size_t c) {
+    return EightBitTo6(static_cast<std::uint8_t>(std::lround(std::clamp(rgb[c], 0.0, 255.0))));
+  };
+  return Pack(six(0), six(1), six(2));
+}
+
+// Lloyd's rounds: each entry moves to the mean of the colours nearest it, which lowers the plain
+// red-green-blue error the pictures are seen with, and is then held to the DAC's six bits, so
+// that the next round assigns the colours by what the display will show.
+std::vector<Colour6> Refined(std::vector<Rgb> palette, const std::vector<ColourCount>& colours) {
+  constexpr int Rounds = 16;
+  for (Rgb& entry : palette) entry = Widened(InSixBits(entry));
+  for (int round = 0; round < Rounds; ++round) {
+    std::vector<Rgb> sums(palette.size(), Rgb{});
+    std::vector<double> weights(palette.size(), 0);
+    for (const ColourCount& colour : colours) {
+      const std::size_t e = Nearest(palette, colour.rgb.data());
+      for (std::size_t c = 0; c < 3; ++c) sums[e][c] += static_cast<double>(colour.rgb[c]) * colour.count;
+      weights[e] += colour.count;
+    }
+    for (std::size_t e = 0; e < palette.size(); ++e) {
+      if (weights[e] == 0) continue;
+      Rgb mean{};
+      for (std::size_t c = 0; c < 3; ++c) mean[c] = sums[e][c] / weights[e];
+      palette[e] = Widened(InSixBits(mean));
+    }
+  }
+  std::vector<Colour6> entries;
+  for (const Rgb& rgb : palette) {
+    const Colour6 colour = InSixBits(rgb);
+    if (std::find(entries.begin(), entries.end(), colour) == entries.end()) entries.push_back(colour);
+  }
+  return entries;
+}
+
+// Every pixel in the entry of the nearest colour.
+void MapToNearest(const std::vector<std::vector<std::uint8_t>>& frames,
+                  const std::vector<Colour6>& colours, const std::vector<ColourCount>& seen,
+                  AnimationSet& set) {
+  const std::vector<std::uint8_t> entries = PlaceColours(colours, set.palette);
+  std::vector<Rgb> shown;
+  for (const Colour6 colour : colours) shown.push_back(Widened(colour));
+  std::unordered_map<std::uint32_t, std::uint8_t> entryOf;
+  for (const ColourCount& colour : seen) {
+    entryOf[std::uint32_t{colour.rgb[0]} << 16 | colour.rgb[1] << 8 | colour.rgb[2]] =
+        entries[Nearest(shown, colour.rgb.data())];
+  }
+  for (const std::vector<std::uint8_t>& rgba : frames) {
+    std::vector<std::uint8_t> pixels(rgba.size() / 4, 0);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const std::uint8_t* p = &rgba[i * 4];
+      if (p[3] != 0) pixels[i] = entryOf.at(std::uint32_t{p[0]} << 16 | p[1] << 8 | p[2]);
+    }
+    set.pictures.push_back(std::move(pixels));
+  }
+}
+
+// One palette for all frames. The quantizer chooses it; without dithering the choice is refined
+// for the DAC's six bits and each pixel takes the nearest entry, with dithering the quantizer
+// spreads the difference itself, its palette held to six bits.
 void MapByQuantizer(std::vector<std::vector<std::uint8_t>>& frames, std::uint32_t width,
                     std::uint32_t height, bool dither, AnimationSet& set) {
   const QuantizerLibrary& q = Quantizer();
@@ -123,8 +237,7 @@ void MapByQuantizer(std::vector<std::vector<std::uint8_t>>& frames, std::uint32_
   });
   // A transparent entry of its own besides 255 colours.
   q.set_max_colors(attributes.get(), anyTransparent ? 256 : 255);
-  q.set_min_posterization(attributes.get(), 2);
-  q.set_speed(attributes.get(), 3);
+  if (dither) q.set_min_posterization(attributes.get(), 2);
   const auto image = [&](std::vector<std::uint8_t>& rgba) {
     return Owned<liq_image, &QuantizerLibrary::image_destroy>(q.image_create_rgba(
         attributes.get(), rgba.data(), static_cast<int>(width), static_cast<int>(height), 0));
@@ -142,13 +255,26 @@ void MapByQuantizer(std::vector<std::vector<std::uint8_t>>& frames, std::uint32_
     throw ToolError{"the colours could not be reduced"};
   }
   const Owned<liq_result, &QuantizerLibrary::result_destroy> result(made);
-  q.set_dithering_level(result.get(), dither ? 1.0f : 0.0f);
+  set.quantized = true;
   const liq_palette* chosen = q.get_palette(result.get());
+  if (!dither) {
+    std::vector<Rgb> start;
+    for (unsigned i = 0; i < chosen->count; ++i) {
+      const liq_color& c = chosen->entries[i];
+      if (c.a != 0) start.push_back(AsRgb(c.r, c.g, c.b));
+    }
+    start.resize(std::min(start.size(), Entries));
+    const std::vector<ColourCount> seen = OpaqueColours(frames);
+    MapToNearest(frames, Refined(std::move(start), seen), seen, set);
+    return;
+  }
+  q.set_dithering_level(result.get(), 1.0f);
   std::vector<Colour6> colours;
   std::array<int, 256> colourOf{};  // the quantizer's entry as an index into colours, or -1
   for (unsigned i = 0; i < chosen->count; ++i) {
     const liq_color& c = chosen->entries[i];
-    const Colour6 colour = c.a == 0 ? SeeThrough : Pack(EightBitTo6(c.r), EightBitTo6(c.g), EightBitTo6(c.b));
+    const Colour6 colour =
+        c.a == 0 ? SeeThrough : Pack(EightBitTo6(c.r), EightBitTo6(c.g), EightBitTo6(c.b));
     const auto known = std::find(colours.begin(), colours.end(), colour);
     colourOf[i] = colour == SeeThrough ? -1 : static_cast<int>(known - colours.begin());
     if (colour != SeeThrough && known == colours.end()) colours.push_back(colour);
@@ -168,7 +294,6 @@ void MapByQuantizer(std::vector<std::vector<std::uint8_t>>& frames, std::uint32_
     }
     set.pictures.push_back(std::move(pixels));
   }
-  set.quantized = true;
 }
 
 void Time(const Animation& animation, const ColourChoices& choices, std::size_t maxPictures,
