@@ -11,35 +11,21 @@ namespace {
 
 using Rgba = std::vector<std::uint8_t>;
 
-struct Built {
-  ToolRun run;
-  QepFile set;
-  std::vector<std::uint8_t> palette;
-
-  // The palette colour of a pixel of the first picture, -1 for transparent.
-  std::array<int, 3> Colour(std::size_t pixel) const {
-    const std::uint8_t entry = set.records.at(0).pixels.at(pixel);
-    if (entry == 0) return {-1, -1, -1};
-    const std::size_t at = std::size_t{entry} * 3;
-    return {palette[at], palette[at + 1], palette[at + 2]};
-  }
-  std::size_t Colours() const {
-    const auto& pixels = set.records.at(0).pixels;
-    return std::set<std::uint8_t>(pixels.begin(), pixels.end()).size();
-  }
-};
-
-Built Build(const TempFolder& folder, const std::string& input, std::vector<std::string> extra) {
-  std::vector<std::string> arguments = {"build", input, "-o", "out.qep", "--palette-out",
-                                        "out.col"};
-  arguments.insert(arguments.end(), extra.begin(), extra.end());
-  Built built{RunTool(folder.path(), arguments), {}, {}};
-  if (built.run.status == 0) {
-    built.set = QepFromBytes(ReadBytes(folder / "out.qep"));
-    built.palette = ReadBytes(folder / "out.col");
-  }
-  return built;
+// The palette colour of a pixel of the first picture, -1 for transparent.
+std::array<int, 3> Colour(const BuiltWithPalette& built, std::size_t pixel) {
+  const std::uint8_t entry = built.set.records.at(0).pixels.at(pixel);
+  if (entry == 0) return {-1, -1, -1};
+  const std::size_t at = std::size_t{entry} * 3;
+  return {built.palette[at], built.palette[at + 1], built.palette[at + 2]};
 }
+
+std::size_t Colours(const BuiltWithPalette& built) {
+  const auto& pixels = built.set.records.at(0).pixels;
+  return std::set<std::uint8_t>(pixels.begin(), pixels.end()).size();
+}
+
+using Built = BuiltWithPalette;
+constexpr auto Build = BuildWithPalette;
 
 // 16 x 16, red rising to the right and green downwards in steps of 16: no two pixels alike.
 Rgba Gradient() {
@@ -73,21 +59,21 @@ TEST(BuildShapes, FittingChoosesItsResamplerByTheSourceUnlessTold) {
   ASSERT_EQ(photo.run.status, 0) << photo.run.err;
   EXPECT_EQ(photo.set.records[0].width, 8);
   EXPECT_EQ(photo.set.records[0].height, 8);
-  EXPECT_EQ(photo.Colour(0), (std::array<int, 3>{2, 2, 0}));
+  EXPECT_EQ(Colour(photo, 0), (std::array<int, 3>{2, 2, 0}));
   // In whole-pixel steps it is one source pixel, red 16 and green 16.
   const Built stepped = Build(folder, "photo.png", {"--fit", "8x8", "--resample", "pixel"});
   ASSERT_EQ(stepped.run.status, 0) << stepped.run.err;
-  EXPECT_EQ(stepped.Colour(0), (std::array<int, 3>{4, 4, 0}));
+  EXPECT_EQ(Colour(stepped, 0), (std::array<int, 3>{4, 4, 0}));
 
   // Pixel art keeps its two colours when enlarged by a step that is no whole number...
   const Built art = Build(folder, "art.png", {"--fit", "5x5"});
   ASSERT_EQ(art.run.status, 0) << art.run.err;
   EXPECT_EQ(art.set.records[0].width, 5);
-  EXPECT_EQ(art.Colours(), 2u);
+  EXPECT_EQ(Colours(art), 2u);
   // ...which averaging blends where the halves meet.
   const Built blended = Build(folder, "art.png", {"--fit", "5x5", "--resample", "area"});
   ASSERT_EQ(blended.run.status, 0) << blended.run.err;
-  EXPECT_GT(blended.Colours(), 2u);
+  EXPECT_GT(Colours(blended), 2u);
 }
 
 TEST(BuildShapes, CropAndScaleGiveThePartAndTheSizeAsked) {
@@ -97,8 +83,8 @@ TEST(BuildShapes, CropAndScaleGiveThePartAndTheSizeAsked) {
   ASSERT_EQ(cropped.run.status, 0) << cropped.run.err;
   EXPECT_EQ(cropped.set.records[0].width, 2);
   EXPECT_EQ(cropped.set.records[0].height, 1);
-  EXPECT_EQ(cropped.Colour(0), (std::array<int, 3>{63, 0, 0}));
-  EXPECT_EQ(cropped.Colour(1), (std::array<int, 3>{0, 0, 63}));
+  EXPECT_EQ(Colour(cropped, 0), (std::array<int, 3>{63, 0, 0}));
+  EXPECT_EQ(Colour(cropped, 1), (std::array<int, 3>{0, 0, 63}));
 
   const Built scaled = Build(folder, "art.png", {"--crop", "2x1+1+3", "--scale", "3"});
   ASSERT_EQ(scaled.run.status, 0) << scaled.run.err;
@@ -161,12 +147,12 @@ TEST(BuildShapes, SoftEdgesGoOntoBlackOrTheMatteGiven) {
   WriteRgbaPng(folder / "soft.png", 2, 1, {255, 0, 0, 128, 0, 0, 0, 0});
   const Built black = Build(folder, "soft.png", {});
   ASSERT_EQ(black.run.status, 0) << black.run.err;
-  EXPECT_EQ(black.Colour(0), (std::array<int, 3>{32, 0, 0}));
-  EXPECT_EQ(black.Colour(1), (std::array<int, 3>{-1, -1, -1}));
+  EXPECT_EQ(Colour(black, 0), (std::array<int, 3>{32, 0, 0}));
+  EXPECT_EQ(Colour(black, 1), (std::array<int, 3>{-1, -1, -1}));
   const Built white = Build(folder, "soft.png", {"--matte", "#FFFFFF"});
   ASSERT_EQ(white.run.status, 0) << white.run.err;
-  EXPECT_EQ(white.Colour(0), (std::array<int, 3>{63, 31, 31}));
-  EXPECT_EQ(white.Colour(1), (std::array<int, 3>{-1, -1, -1}));
+  EXPECT_EQ(Colour(white, 0), (std::array<int, 3>{63, 31, 31}));
+  EXPECT_EQ(Colour(white, 1), (std::array<int, 3>{-1, -1, -1}));
   EXPECT_EQ(Build(folder, "soft.png", {"--matte", "white"}).run.status, 2);
 }
 

@@ -67,22 +67,11 @@ int NearestSpeed(const std::vector<int>& delays_cs) {
   return best;
 }
 
-struct Built {
-  ToolRun run;
-  QepFile set;
-  std::vector<std::uint8_t> palette;
-};
+using Built = BuiltWithPalette;
 
-Built Build(const TempFolder& folder, const std::string& input, std::vector<std::string> extra) {
-  std::vector<std::string> arguments = {"build", (Suite / input).string(), "-o", "out.qep",
-                                        "--palette-out", "out.col"};
-  arguments.insert(arguments.end(), extra.begin(), extra.end());
-  Built built{RunTool(folder.path(), arguments), {}, {}};
-  if (built.run.status == 0) {
-    built.set = QepFromBytes(ReadBytes(folder / "out.qep"));
-    built.palette = ReadBytes(folder / "out.col");
-  }
-  return built;
+Built Build(const TempFolder& folder, const std::string& input,
+            const std::vector<std::string>& extra) {
+  return BuildWithPalette(folder, (Suite / input).string(), extra);
 }
 
 // Every pixel as the frame's RGBA file has it: transparent as colour 0, the rest in the

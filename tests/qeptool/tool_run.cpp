@@ -65,3 +65,16 @@ void WriteRgbaPng(const std::string& file, std::uint32_t width, std::uint32_t he
                   const std::vector<std::uint8_t>& rgba) {
   WriteDirectPng(file, width, height, PNG_FORMAT_RGBA, rgba);
 }
+
+BuiltWithPalette BuildWithPalette(const TempFolder& folder, const std::string& input,
+                                  const std::vector<std::string>& extra) {
+  std::vector<std::string> arguments = {"build", input, "-o", "out.qep", "--palette-out",
+                                        "out.col"};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  BuiltWithPalette built{RunTool(folder.path(), arguments), {}, {}};
+  if (built.run.status == 0) {
+    built.set = QepFromBytes(ReadBytes(folder / "out.qep"));
+    built.palette = ReadBytes(folder / "out.col");
+  }
+  return built;
+}
