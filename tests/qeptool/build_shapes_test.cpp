@@ -214,7 +214,7 @@ TEST(BuildShapes, DecodingBeyondTheCeilingIsRefusedBeforeItStarts) {
                                               "out.qep"},
                               "ulimit -v 200000;");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("huge.gif: 1 frames of 16384 x 16384 are 268435456 pixels to decode, "
+  EXPECT_NE(run.err.find("huge.gif: 1 frame of 16384 x 16384 are 268435456 pixels to decode, "
                          "beyond the 134217728 qeptool takes"),
             std::string::npos)
       << run.err;

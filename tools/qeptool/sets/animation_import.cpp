@@ -45,7 +45,7 @@ public:
                                                 : frames;
     const std::uint64_t work = std::uint64_t{width} * height * decoded;
     if (work > limits_.maxDecoded) {
-      throw ToolError{name_ + ": " + std::to_string(decoded) + " frames of " +
+      throw ToolError{name_ + ": " + std::to_string(decoded) + (decoded == 1 ? " frame" : " frames") + " of " +
                       Sides(width, height) + " are " + std::to_string(work) +
                       " pixels to decode, beyond the " + std::to_string(limits_.maxDecoded) +
                       " qeptool takes" +
