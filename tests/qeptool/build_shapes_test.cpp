@@ -104,8 +104,8 @@ TEST(BuildShapes, TooLargeACanvasIsRefusedWithTheWaysThatBuildIt) {
   const Built refused = Build(folder, "wide.png", {});
   EXPECT_EQ(refused.run.status, 1);
   EXPECT_NE(refused.run.err.find("wide.png: the canvas is 300 x 100, beyond the largest picture, "
-                                 "255 x 255: --fit 255x255 makes 255 x 85, --crop 255x100+0+0 "
-                                 "takes a part"),
+                                 "255 x 255: --fit 255x255 makes 255 x 85 (--fit 138x85 shows it "
+                                 "whole on the stage), --crop 255x100+0+0 takes a part"),
             std::string::npos)
       << refused.run.err;
   EXPECT_FALSE(std::filesystem::exists(folder / "out.qep"));

@@ -6,6 +6,7 @@
 
 #include "cli/output.h"
 #include "cli/tool_error.h"
+#include "sets/stage_view.h"
 
 namespace {
 
@@ -90,7 +91,9 @@ private:
                             : "the canvas is ") +
                        Sides(animation_.width, animation_.height) + ", beyond the largest picture, " +
                        Sides(side, side) + ": --fit " + std::to_string(side) + "x" +
-                       std::to_string(side) + " makes " + Sides(fitWidth, fitHeight);
+                       std::to_string(side) + " makes " + Sides(fitWidth, fitHeight) +
+                       " (--fit " + std::to_string(StageWholeWidth) + "x" +
+                       std::to_string(StageWholeHeight) + " shows it whole on the stage)";
     if (!choices_.size.crop) {
       text += ", --crop " + std::to_string(std::min(side, croppedWidth_)) + "x" +
               std::to_string(std::min(side, croppedHeight_)) + "+0+0 takes a part";
