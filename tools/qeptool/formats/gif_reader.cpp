@@ -233,10 +233,11 @@ void ReadGifAnimation(std::span<const std::uint8_t> bytes, const std::string& na
     if (clip.width != image.width || clip.height != image.height) {
       sink.Warning(ClippedFrameWarning(name, i, file.width, file.height));
     }
-    const LzwDecoded decoded =
-        image.codes.empty() ? LzwDecoded{}
-                            : LzwDecode(image.codes, image.minCodeSize,
-                                        std::size_t{image.width} * image.height);
+    // The code size is checked only where there are pixels to decode.
+    const std::size_t pixels = std::size_t{image.width} * image.height;
+    const LzwDecoded decoded = pixels == 0 || image.codes.empty()
+                                   ? LzwDecoded{}
+                                   : LzwDecode(image.codes, image.minCodeSize, pixels);
     if (decoded.invalidCode) {
       throw ToolError{name + ": image " + std::to_string(i) +
                       " is not readable (a code that is not in the table yet)"};
