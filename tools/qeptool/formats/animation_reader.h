@@ -32,13 +32,7 @@ AnimationKind DetectAnimation(std::span<const std::uint8_t> bytes);
 void ReadAnimation(std::span<const std::uint8_t> bytes, const std::string& name,
                    const ReadingChoices& choices, AnimationSink& sink);
 
-// The two readers behind ReadAnimation.
-void ReadGifAnimation(std::span<const std::uint8_t> bytes, const std::string& name,
-                      const ReadingChoices& choices, AnimationSink& sink);
-void ReadPngAnimation(std::span<const std::uint8_t> bytes, const std::string& name,
-                      AnimationSink& sink);
-
-// Where a frame's rectangle meets the canvas: empty when it lies wholly outside.
+// What the GIF and the PNG reader share. Where a frame's rectangle meets the canvas: empty when it lies wholly outside.
 struct FrameRectangle {
   std::uint32_t x = 0, y = 0, width = 0, height = 0;
 };

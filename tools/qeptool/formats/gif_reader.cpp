@@ -1,10 +1,11 @@
+#include "formats/gif_reader.h"
+
 #include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "cli/tool_error.h"
-#include "formats/animation_reader.h"
 #include "formats/lzw_decoder.h"
 #include "sets/timing.h"
 

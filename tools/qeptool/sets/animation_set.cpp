@@ -1,5 +1,7 @@
 #include "sets/animation_set.h"
 
+#include <libimagequant.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -7,7 +9,6 @@
 
 #include "cli/tool_error.h"
 #include "formats/palette_formats.h"
-#include "formats/quantizer_library.h"
 
 namespace {
 
@@ -105,11 +106,11 @@ void MapExactly(const std::vector<std::vector<std::uint8_t>>& frames,
   }
 }
 
-template <typename Object, auto Destroy>
+template <typename Object, void (*Destroy)(Object*)>
 struct Destroyer {
-  void operator()(Object* object) const { (Quantizer().*Destroy)(object); }
+  void operator()(Object* object) const { Destroy(object); }
 };
-template <typename Object, auto Destroy>
+template <typename Object, void (*Destroy)(Object*)>
 using Owned = std::unique_ptr<Object, Destroyer<Object, Destroy>>;
 
 using Rgb = std::array<double, 3>;
@@ -227,8 +228,7 @@ void MapToNearest(const std::vector<std::vector<std::uint8_t>>& frames,
 // spreads the difference itself, its palette held to six bits.
 void MapByQuantizer(std::vector<std::vector<std::uint8_t>>& frames, std::uint32_t width,
                     std::uint32_t height, bool dither, AnimationSet& set) {
-  const QuantizerLibrary& q = Quantizer();
-  const Owned<liq_attr, &QuantizerLibrary::attr_destroy> attributes(q.attr_create());
+  const Owned<liq_attr, &liq_attr_destroy> attributes(liq_attr_create());
   const bool anyTransparent = std::any_of(frames.begin(), frames.end(), [](const auto& rgba) {
     for (std::size_t i = 3; i < rgba.size(); i += 4) {
       if (rgba[i] == 0) return true;
@@ -236,27 +236,27 @@ void MapByQuantizer(std::vector<std::vector<std::uint8_t>>& frames, std::uint32_
     return false;
   });
   // A transparent entry of its own besides 255 colours.
-  q.set_max_colors(attributes.get(), anyTransparent ? 256 : 255);
-  if (dither) q.set_min_posterization(attributes.get(), 2);
+  liq_set_max_colors(attributes.get(), anyTransparent ? 256 : 255);
+  if (dither) liq_set_min_posterization(attributes.get(), 2);
   const auto image = [&](std::vector<std::uint8_t>& rgba) {
-    return Owned<liq_image, &QuantizerLibrary::image_destroy>(q.image_create_rgba(
+    return Owned<liq_image, &liq_image_destroy>(liq_image_create_rgba(
         attributes.get(), rgba.data(), static_cast<int>(width), static_cast<int>(height), 0));
   };
-  const Owned<liq_histogram, &QuantizerLibrary::histogram_destroy> histogram(
-      q.histogram_create(attributes.get()));
+  const Owned<liq_histogram, &liq_histogram_destroy> histogram(
+      liq_histogram_create(attributes.get()));
   for (std::vector<std::uint8_t>& rgba : frames) {
     const auto frame = image(rgba);
-    if (!frame || q.histogram_add_image(histogram.get(), attributes.get(), frame.get()) != LIQ_OK) {
+    if (!frame || liq_histogram_add_image(histogram.get(), attributes.get(), frame.get()) != LIQ_OK) {
       throw ToolError{"the colours could not be reduced"};
     }
   }
   liq_result* made = nullptr;
-  if (q.histogram_quantize(histogram.get(), attributes.get(), &made) != LIQ_OK) {
+  if (liq_histogram_quantize(histogram.get(), attributes.get(), &made) != LIQ_OK) {
     throw ToolError{"the colours could not be reduced"};
   }
-  const Owned<liq_result, &QuantizerLibrary::result_destroy> result(made);
+  const Owned<liq_result, &liq_result_destroy> result(made);
   set.quantized = true;
-  const liq_palette* chosen = q.get_palette(result.get());
+  const liq_palette* chosen = liq_get_palette(result.get());
   if (!dither) {
     std::vector<Rgb> start;
     for (unsigned i = 0; i < chosen->count; ++i) {
@@ -268,7 +268,7 @@ void MapByQuantizer(std::vector<std::vector<std::uint8_t>>& frames, std::uint32_
     MapToNearest(frames, Refined(std::move(start), seen), seen, set);
     return;
   }
-  q.set_dithering_level(result.get(), 1.0f);
+  liq_set_dithering_level(result.get(), 1.0f);
   std::vector<Colour6> colours;
   std::array<int, 256> colourOf{};  // the quantizer's entry as an index into colours, or -1
   for (unsigned i = 0; i < chosen->count; ++i) {
@@ -284,7 +284,7 @@ void MapByQuantizer(std::vector<std::vector<std::uint8_t>>& frames, std::uint32_
   for (std::vector<std::uint8_t>& rgba : frames) {
     const auto frame = image(rgba);
     std::vector<std::uint8_t> pixels(std::size_t{width} * height);
-    if (!frame || q.write_remapped_image(result.get(), frame.get(), pixels.data(), pixels.size()) !=
+    if (!frame || liq_write_remapped_image(result.get(), frame.get(), pixels.data(), pixels.size()) !=
                       LIQ_OK) {
       throw ToolError{"the colours could not be reduced"};
     }

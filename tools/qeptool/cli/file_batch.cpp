@@ -1,4 +1,4 @@
-#include "file_batch.h"
+#include "cli/file_batch.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <set>
 
-#include "file_calls.h"
+#include "platform/file_calls.h"
 
 namespace {
 
