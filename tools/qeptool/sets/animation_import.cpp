@@ -73,10 +73,8 @@ public:
   void Warning(const std::string& message) override { PrintError(message); }
 
   Animation Take() {
-    if (animation_.frames.empty()) {
-      throw ToolError{name_ + ": --frames starts beyond the last frame, " +
-                      std::to_string(frames_ - 1)};
-    }
+    // A file can declare more frames than it holds.
+    if (animation_.frames.empty()) throw ToolError{name_ + ": no frame in the range given"};
     return std::move(animation_);
   }
 
