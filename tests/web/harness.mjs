@@ -47,10 +47,14 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const WaitLimit_ms = 30_000;
 
 // A browser with the site open and downloads saved; close() ends both and the server.
-// `beforeLoad(page)` runs before the page is first opened.
-export async function openSite({ width = 800, height = 600, beforeLoad } = {}) {
-  const server = await serveFolder(siteFolder);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+// `beforeLoad(page)` runs before the page is first opened; `folder`, `under` and `types` say what
+// the server serves and how (scripts/web-server.mjs); `address` is the page's, relative to the
+// server (`under` unless given); `waitForOpen` false leaves a page that may never start alone.
+export async function openSite({ width = 800, height = 600, beforeLoad, folder = siteFolder,
+                                 under = '/', types, address = under, waitForOpen = true } = {}) {
+  const server = await serveFolder(folder, 0, { under, types });
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const url = `${origin}${under}`;
   const browser = await launchBrowser();
   const downloadFolder = mkdtempSync(join(tmpdir(), 'qep-web-downloads-'));
   // Download events come to the browser's own session, not the page's.
@@ -74,14 +78,21 @@ export async function openSite({ width = 800, height = 600, beforeLoad } = {}) {
     if (message.type() === 'error') problems.push(message.text());
   });
   await beforeLoad?.(page);
-  await page.goto(url);
-  await page.waitForFunction(() => window.qepedit?.view === 'open');
+  await page.goto(`${origin}${address}`);
+  if (waitForOpen) await page.waitForFunction(() => window.qepedit?.view === 'open');
 
   const site = {
-    page, url, downloads, problems,
+    page, url, browser, downloads, problems,
+    // The server gone, and the browser told it has no network.
+    async goOffline() {
+      server.closeAllConnections();
+      await new Promise((done) => server.close(done));
+      await page.setOfflineMode(true);
+    },
     async close() {
       await browser.close();
       server.close();
+      server.closeAllConnections();
       rmSync(downloadFolder, { recursive: true, force: true });
     },
 
