@@ -3,7 +3,9 @@
 // it may not write. The handles here are of the origin-private file system, which has the same
 // interface as those of the user's files.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { Controls, headlessSave, openSite, samplePalettePath, samplePath } from './harness.mjs';
@@ -129,3 +131,30 @@ for (const { name, kind, message } of refusals) {
     await quit();
   });
 }
+
+test('a set dropped from the file manager: SAVE asks to write to that file', async () => {
+  const folder = mkdtempSync(join(tmpdir(), 'qep-web-dropped-'));
+  try {
+    copyFileSync(samplePath, join(folder, 'dropped.qep'));
+    copyFileSync(samplePalettePath, join(folder, 'dropped.col'));
+    // The user's answer to the browser's question, refused here: no test can give this page
+    // the right to write to a file of the disk.
+    await site.page.evaluate(() => {
+      window.FileSystemFileHandle.prototype.requestPermission = async function () {
+        window.askedToWrite = this.name;
+        return 'denied';
+      };
+    });
+    const downloads = site.downloads.length;
+    const outcome = await edit(() => site.dropFiles(400, 40, [join(folder, 'dropped.col'),
+                                                             join(folder, 'dropped.qep')]));
+    assert.equal(await site.page.evaluate(() => window.askedToWrite), 'dropped.qep');
+    assert.equal(outcome.how, 'downloaded');
+    const [saved] = (await site.waitForDownloads(downloads + 1)).slice(downloads);
+    assert.deepEqual(saved.bytes, headlessSave(clicks));
+    assert.deepEqual(readFileSync(join(folder, 'dropped.qep')), sample);
+    await quit();
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
