@@ -39,7 +39,7 @@ target_link_options(qepedit-web PRIVATE
 set_property(TARGET qepedit-web APPEND PROPERTY LINK_DEPENDS
              ${web_folder}/web_host.js ${support_dir}/gui.fnt ${support_dir}/narrow.vsp)
 
-foreach(file index.html page.css page.js saving.js manifest.webmanifest)
+foreach(file index.html page.css page.js saving.js set_file.js manifest.webmanifest)
   configure_file(${web_folder}/page/${file} ${QEP_SITE_DIR}/${file} COPYONLY)
 endforeach()
 foreach(file sample.qep sample.col)
@@ -61,8 +61,8 @@ endforeach()
 
 # The service worker names every file of the site but itself, so it is written last.
 find_program(QEP_NODE NAMES node nodejs REQUIRED)
-set(site_files index.html page.css page.js saving.js manifest.webmanifest qepedit.js qepedit.wasm
-               sample.qep sample.col icon.svg icon-192.png icon-512.png)
+set(site_files index.html page.css page.js saving.js set_file.js manifest.webmanifest
+               qepedit.js qepedit.wasm sample.qep sample.col icon.svg icon-192.png icon-512.png)
 set(site_paths)
 foreach(file ${site_files})
   list(APPEND site_paths ${QEP_SITE_DIR}/${file})

@@ -2,6 +2,7 @@
 // and the exit status, SAVE written back to the user's file or offered as a download, and every
 // failure of the page itself said in plain words.
 import { saveSet } from './saving.js';
+import { makeRoomForSaves, openSaved, putFile } from './set_file.js';
 
 const openView = document.getElementById('open-view');
 const editor = document.getElementById('editor');
@@ -166,7 +167,7 @@ async function run(files) {
     const version = versionOf();
     if (version === savedVersion) return;
     savedVersion = version;
-    saveSet(set.name, module.FS.readFile(set.name), target).then((outcome) => {
+    saveSet(set.name, openSaved(module.FS, set.name), target).then((outcome) => {
       stats.saves.push(outcome);
       if (outcome.refused) target = null;  // asked once: later SAVEs download
       notes.splice(0, notes.length, outcome.message);
@@ -219,8 +220,12 @@ async function run(files) {
         return {};
       },
     });
-    module.FS.writeFile(set.name, set.bytes);
-    if (palette) module.FS.writeFile(palette.name, palette.bytes);
+    makeRoomForSaves(module.FS, set.bytes.length);
+    putFile(module.FS, set.name, set.bytes);
+    if (palette) putFile(module.FS, palette.name, palette.bytes);
+    // The file system has them now; the page keeps no copy of its own.
+    delete set.bytes;
+    if (palette) delete palette.bytes;
     savedVersion = versionOf();
     stats.runs += 1;
     module.callMain(palette ? [set.name, palette.name] : [set.name]);
