@@ -1,7 +1,7 @@
 // The web edition in Debian's Firefox ESR, driven over WebDriver BiDi: the sample plays, SAVE
 // downloads (Firefox cannot write back to a file), QUIT returns to the open view.
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -51,13 +51,15 @@ async function click([x, y]) {
   await page.mouse.click(box.x + (x + 0.5) * box.width / 320, box.y + (y + 0.5) * box.height / 200);
 }
 
-async function downloaded(name) {
+// The file downloaded as `name`, once it has `length` bytes.
+async function downloaded(name, length) {
   const path = join(downloadFolder, name);
   for (const until = Date.now() + WaitLimit_ms; Date.now() < until; await sleep(50)) {
-    // Firefox writes beside the name first and renames the file when it is complete.
-    if (existsSync(path) && !existsSync(`${path}.part`)) return readFileSync(path);
+    // Firefox makes the file empty at once, writes beside it, and renames the copy over it.
+    if (existsSync(path) && !existsSync(`${path}.part`) && statSync(path).size === length)
+      return readFileSync(path);
   }
-  throw new Error(`no ${name} downloaded`);
+  throw new Error(`no ${name} of ${length} bytes downloaded`);
 }
 
 test('Firefox: the sample plays, SAVE downloads the headless editor\'s bytes, QUIT returns',
@@ -71,7 +73,8 @@ test('Firefox: the sample plays, SAVE downloads the headless editor\'s bytes, QU
 
   const clicks = [Controls.speedUp, Controls.save];
   for (const control of clicks) await click(control);
-  assert.deepEqual(await downloaded('sample.qep'), headlessSave(clicks));
+  const expected = headlessSave(clicks);
+  assert.deepEqual(await downloaded('sample.qep', expected.length), expected);
   await click(Controls.quit);
   await waitFor(() => window.qepedit.view === 'open');
   assert.equal(await page.$eval('#status', (line) => line.textContent),

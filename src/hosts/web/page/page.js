@@ -2,7 +2,7 @@
 // and the exit status, SAVE written back to the user's file or offered as a download, and every
 // failure of the page itself said in plain words.
 import { saveSet } from './saving.js';
-import { makeRoomForSaves, openSaved, putFile } from './set_file.js';
+import { emptyFile, makeRoomForSaves, openSaved, putFile } from './set_file.js';
 
 const openView = document.getElementById('open-view');
 const editor = document.getElementById('editor');
@@ -152,6 +152,7 @@ async function run(files) {
   let module = null;
   let savedVersion = null;
   let ended = false;
+  let shown = false;
   let target = set.handle?.createWritable ? set.handle : null;
 
   // The set's file changes only when SAVE replaces it; each new version goes out at once.
@@ -167,13 +168,19 @@ async function run(files) {
     const version = versionOf();
     if (version === savedVersion) return;
     savedVersion = version;
-    saveSet(set.name, openSaved(module.FS, set.name), target).then((outcome) => {
+    const saved = openSaved(module.FS, set.name);
+    saveSet(set.name, saved, target).then((outcome) => {
+      releaseSet(saved.node);
       stats.saves.push(outcome);
       if (outcome.refused) target = null;  // asked once: later SAVEs download
       notes.splice(0, notes.length, outcome.message);
       if (running) showNotice(outcome.message);
       else document.getElementById('status').append(` ${outcome.message}`);
     });
+  };
+  // Emptying the file is no change of the user's: the version seen is the emptied one.
+  const releaseSet = (node) => {
+    if (emptyFile(module.FS, set.name, node)) savedVersion = versionOf();
   };
   const end = (status, failure) => {
     if (ended) return;
@@ -198,7 +205,12 @@ async function run(files) {
       qepPage: {
         showScreen: () => setView('editor'),
         hideScreen: () => setView('text'),  // the banner comes, then the end
-        frameShown: () => { stats.firstFrame_ms ??= performance.now(); },
+        frameShown: () => {
+          stats.firstFrame_ms ??= performance.now();
+          if (shown) return;
+          shown = true;
+          releaseSet();  // the editor has read it
+        },
         retrace: () => {
           stats.passes += 1;
           if (performance.now() - lastClick_ms < WatchAfterClick_ms) watchSet();

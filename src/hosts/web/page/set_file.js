@@ -21,18 +21,31 @@ export function makeRoomForSaves(FS, size) {
     expand.call(memory, node, capacity > GrowthStep ? Math.max(capacity, size) : capacity);
 }
 
-// The file as it is now, to be read a piece at a time: { size, read(offset, length), close() }.
-// It is opened at once, and a later save puts a new file in its place and leaves this one as it
-// was, so the pieces are of one version even when the editor saves again meanwhile.
+// The file as it is now, to be read a piece at a time: { size, node, read(offset, length),
+// close() }. Each piece read is good until the next read (one buffer serves them all). The file is
+// opened at once, and a later save puts a new file in its place and leaves this one as it was, so
+// the pieces are of one version even when the editor saves again meanwhile.
 export function openSaved(FS, name) {
   const stream = FS.open(name, 'r');
+  let buffer = new Uint8Array(0);
   return {
     size: FS.stat(name).size,
+    node: stream.node,
     read(offset, length) {
-      const piece = new Uint8Array(length);
-      const got = FS.read(stream, piece, 0, length, offset);
-      return got === length ? piece : piece.subarray(0, got);
+      if (buffer.length < length) buffer = new Uint8Array(length);
+      const got = FS.read(stream, buffer, 0, length, offset);
+      return buffer.subarray(0, got);
     },
     close: () => FS.close(stream),
   };
+}
+
+// The editor reads its set whole when it starts and never again, and SAVE writes a new file in
+// its place: once read, and once a saved version has gone out, the file system's copy is only
+// weight, as large as the set. Empties `name` if it is still the file `node` (a later save has
+// not replaced it); true when it did.
+export function emptyFile(FS, name, node = FS.lookupPath(name).node) {
+  if (FS.lookupPath(name).node !== node) return false;
+  FS.truncate(name, 0);
+  return true;
 }
