@@ -13,13 +13,15 @@
 //   machine weighs on all of them alike;
 // - the editor's passes in those 10 s of the page's clock;
 // - a set of about 52 MB: the renderer's peak memory above the open view while it is opened,
-//   played and saved, and the longest task of the page's main thread from SAVE to the download.
+//   played and saved, and the longest task of the page's main thread from SAVE to the download;
+// - Lighthouse's scores for the page, with its mobile and its desktop settings.
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { Controls, launchBrowser, openSite, siteFolder } from '../../tests/web/harness.mjs';
+import { Categories, lighthouseScores } from '../../tests/web/lighthouse.mjs';
 import { serveFolder } from '../../scripts/web-server.mjs';
 
 const folder = resolve(process.argv[2] ?? siteFolder);
@@ -157,6 +159,7 @@ const [empty, floor, playing] = await Promise.all([
   }, Measure_ms)),
 ]);
 for (const side of sides) await side.browser.close();
+const lighthouse = await lighthouseScores(url);
 server.close();
 
 // --- a large set: memory and the longest task of a SAVE
@@ -239,3 +242,9 @@ report(`renderer peak above the open view, ${largeMiB.toFixed(1)}-MiB set`,
 report('longest main-thread task from SAVE to the download',
        saveTask_ms === 0 ? 'under 50 ms' : `${saveTask_ms.toFixed(0)} ms`,
        'at most 100 ms', saveTask_ms <= 100);
+for (const [form, { scores, shortfalls }] of Object.entries(lighthouse)) {
+  const all = Categories.map((id) => scores[id]);
+  report(`Lighthouse, ${form}: ${Categories.join(', ')}`, all.join(' / '), '100 each',
+         all.every((score) => score === 100));
+  if (shortfalls.length > 0) console.log(`  short of full marks: ${shortfalls.join(', ')}`);
+}
