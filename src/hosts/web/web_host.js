@@ -13,6 +13,10 @@ mergeInto(LibraryManager.library, {
     layout: null,      // the screen element's size in device pixels, for pointer positions
     events: [],        // queued pointer events: [kind, x, y, button bit, width, height]
     detach: null,
+    image: null,       // the canvas pixels in the module's memory, as the last frame used them
+    imageBuffer: null,
+    imagePixels: 0,
+    context: null,
 
     // The largest 4:3 rectangle centred in the screen, in device pixels, as the window host
     // computes it.
@@ -44,6 +48,7 @@ mergeInto(LibraryManager.library, {
       var screen = Module['qepScreen'];
       QepScreen.canvas = Module['canvas'];
       QepScreen.events = [];
+      QepScreen.image = null;
       var buttonBits = [1, 4, 2];  // the browser's left, middle, right; the driver's bits
       var entry = function (kind, event) {
         var box = screen.getBoundingClientRect();
@@ -157,13 +162,20 @@ mergeInto(LibraryManager.library, {
       canvas.width = width;
       canvas.height = height;
     }
-    // A view made anew each time: the memory may have grown since the last frame.
-    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
-                              width, height);
-    // An opaque canvas that is not synchronised with the page's own frames: the browser then
-    // shows each change at about half the cost of a frame of the page.
-    canvas.getContext('2d', { alpha: false, desynchronized: true })
-      .putImageData(image, 0, 0, x, y, rectWidth, rectHeight);
+    // A view of the module's memory, made anew only when the picture's place or the memory
+    // (which may grow) has changed since the last frame.
+    var image = QepScreen.image;
+    if (!image || image.width !== width || image.height !== height ||
+        QepScreen.imageBuffer !== HEAPU8.buffer || QepScreen.imagePixels !== pixels) {
+      image = QepScreen.image = new ImageData(
+        new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+      QepScreen.imageBuffer = HEAPU8.buffer;
+      QepScreen.imagePixels = pixels;
+      // An opaque canvas that is not synchronised with the page's own frames: the browser then
+      // shows each change at about half the cost of a frame of the page.
+      QepScreen.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
+    }
+    QepScreen.context.putImageData(image, 0, 0, x, y, rectWidth, rectHeight);
     Module['qepPage'].frameShown();
   },
 
