@@ -6,6 +6,7 @@ add_executable(qep_host_tests
   host/headless_machine_test.cpp
   host/headless_options_test.cpp
   host/headless_run_test.cpp
+  host/key_names_test.cpp
   host/letterbox_test.cpp
   host/mouse_script_test.cpp
   host/picture_scaler_test.cpp

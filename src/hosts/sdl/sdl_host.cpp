@@ -7,7 +7,9 @@
 #include "platform/console.h"
 #include "platform/retrace_clock.h"
 #include "platform/runtime_error.h"
+#include "platform/keyboard_bios.h"
 #include "quit_signals.h"
+#include "sdl_keys.h"
 #include "window_title.h"
 
 namespace {
@@ -121,7 +123,13 @@ void SdlHost::PumpEvents() {
         window_->HandleWindowEvent(event.window);
         break;
       case SDL_KEYDOWN:
-        if (IsFullscreenKey(event.key)) window_->ToggleFullscreen();
+        if (IsFullscreenKey(event.key)) {
+          window_->ToggleFullscreen();
+        } else if (const auto key = KeystrokeOf(event.key)) {
+          // A held key repeats only once the program has taken the last one, so that it never
+          // runs on after the key is let go.
+          if (!event.key.repeat || KeyboardBufferEmpty()) KeyboardKeyPressed(*key);
+        }
         break;
       default:
         HandlePointerEvent(event);
