@@ -4,7 +4,7 @@ if(NOT TARGET qepedit)
   return()
 endif()
 
-foreach(case speed_save_quit depth16 terminate no_display message_box)
+foreach(case speed_save_quit depth16 terminate no_display message_box keys)
   add_test(NAME window.${case}
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window/run_case.sh ${case}
                    $<TARGET_FILE:qepedit> ${PROJECT_SOURCE_DIR}/examples/sample.qep)

@@ -10,6 +10,8 @@
 #                    copies them
 #   no_display       no display and no driver named: the window cannot open, status 1 at once
 #   message_box      a failure and the usage text with no terminal: shown in a message box
+#   keys             Up, Ctrl+S, Ctrl+Q act as "+" beside "S Frame", SAVE and QUIT; the screen
+#                    outside the stage is the headless editor's after the same keys
 # Exit status 77: skipped, Xvfb or xdotool is missing.
 set -euo pipefail
 case_name=$1 qepedit=$(realpath "$2") set_file=$3
@@ -149,6 +151,44 @@ expect_title() {
   title=$(xdotool getwindowname "$window")
   [ "$title" = "$1" ] || fail "the window's title is '$title', not '$1'"
 }
+# The window's picture sampled at the centre of each display pixel, the stage painted black, as a
+# PNG of 320 x 200.
+picture_outside_stage() {
+  import -window root -depth 8 rgb:"$1.rgb" || fail "no screenshot"
+  convert -size 1280x1024 -depth 8 "rgb:$1.rgb" -crop "${picture_w}x${picture_h}+$picture_x+$picture_y" \
+    +repage -sample '320x200!' -fill black -draw 'rectangle 2,14 260,181' "$1.png"
+}
+
+if [ "$case_name" = keys ]; then
+  # Keys go to the window under the X pointer; the pointer rests on the stage.
+  xdotool mousemove --sync "$(screen_x 200)" "$(screen_y 170)"
+  sleep 0.5
+  xdotool key Up
+  sleep 0.5
+  expect_title 'set.qep*'
+  xdotool key ctrl+s
+  sleep 0.5
+  expect_title 'set.qep'
+  picture_outside_stage window
+  printf '0 move 200 170\n100 key Up\n700 key Ctrl+S\n' > keys.txt
+  cp original.qep twin.qep
+  "$(dirname "$qepedit")/qepedit-headless" --script keys.txt --shot 100:headless.png \
+    --max-passes 100 twin.qep > /dev/null 2>&1 || [ $? -eq 124 ] || fail "the headless twin failed"
+  convert headless.png -fill black -draw 'rectangle 2,14 260,181' -draw 'rectangle 3,2 316,11' \
+    twin.png
+  # The titles differ by the name; the picture's smoothed block edges by a shade or two.
+  convert window.png -fill black -draw 'rectangle 3,2 316,11' window.png
+  differing=$(compare -metric AE -fuzz 6% window.png twin.png null: 2>&1) || true
+  [ "$differing" = 0 ] || fail "$differing pixels outside the stage differ from the headless editor's"
+  xdotool key ctrl+q
+  wait_for_end
+  [ "$status" -eq 0 ] || fail "exit status $status after Ctrl+Q, not 0"
+  [ "$(head -1 out.txt)" = "QEP Editor V0.3b" ] || fail "no banner after Ctrl+Q"
+  cmp -s set.qep twin.qep || fail "the window saved other bytes than the headless editor"
+  cmp -s set.qep original.qep && fail "Ctrl+S saved nothing"
+  exit 0
+fi
+
 click_picture "$plus_x" "$plus_y"
 if [ "$case_name" = terminate ]; then
   kill -TERM "$editor_pid"
