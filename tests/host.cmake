@@ -10,6 +10,7 @@ add_executable(qep_host_tests
   host/letterbox_test.cpp
   host/mouse_script_test.cpp
   host/picture_scaler_test.cpp
+  host/plain_words_test.cpp
   host/sdl_host_test.cpp
   host/window_title_test.cpp)
 target_link_libraries(qep_host_tests PRIVATE qep_host_headless qep_host_sdl qep_platform

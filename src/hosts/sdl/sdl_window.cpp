@@ -42,6 +42,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, std::string
   std::unique_ptr<SdlWindow> shown(new SdlWindow);
   // Ctrl+C and SIGTERM are caught by the host itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The close button is one request, which may be answered with a question, not two.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     reason = SDL_GetError();
     return nullptr;
