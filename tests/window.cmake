@@ -8,7 +8,7 @@ find_package(X11 REQUIRED)
 add_executable(qep_close_window window/close_window.c)
 target_link_libraries(qep_close_window PRIVATE X11::X11)
 
-foreach(case speed_save_quit depth16 terminate no_display message_box keys close_question)
+foreach(case speed_save_quit depth16 terminate no_display message_box keys close_question fullscreen)
   add_test(NAME window.${case}
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window/run_case.sh ${case}
                    $<TARGET_FILE:qepedit> ${PROJECT_SOURCE_DIR}/examples/sample.qep)

@@ -19,6 +19,8 @@ lintian --info "$deb" > "$work/lintian.txt" 2>&1 || fail "lintian: $(cat "$work/
 for library in libsdl2-2.0-0 libpng16-16 libgif7; do
   dpkg-deb -f "$deb" Depends | grep -q "$library" || fail "no dependency on $library"
 done
+[ "$(dpkg-deb -f "$deb" Recommends)" = "libfile-mimeinfo-perl, zenity | kdialog" ] ||
+  fail "recommends '$(dpkg-deb -f "$deb" Recommends)'"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||; s|/$||' | sort > "$work/deb.txt"
 for file in usr/bin/qepedit usr/bin/qepedit-headless usr/bin/qeptool \
             usr/share/qepedit/gui.fnt usr/share/qepedit/narrow.vsp \

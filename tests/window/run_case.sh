@@ -14,6 +14,8 @@
 #                    redirected without the variable: no box
 #   close_question   closing the window with "*" in its title asks first; Escape keeps editing,
 #                    SIGTERM during the question ends as QUIT; without "*" it closes at once
+#   fullscreen       F11 on an X server without a window manager fills the screen with the whole
+#                    picture, as the headless editor shows it; F11 again gives the window back
 #   keys             Up, Ctrl+S, Ctrl+Q act as "+" beside "S Frame", SAVE and QUIT; the screen
 #                    outside the stage is the headless editor's after the same keys
 # Exit status 77: skipped, Xvfb or xdotool is missing.
@@ -154,16 +156,19 @@ fi
 editor_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^set\.qep$' | head -1) ||
   fail "no window appeared"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+# The window's place, and the largest 4:3 rectangle centred in it, which shows the 320 x 200
+# picture.
+measure_window() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  if [ $((WIDTH * 3)) -ge $((HEIGHT * 4)) ]; then
+    picture_h=$HEIGHT picture_w=$((HEIGHT * 4 / 3))
+  else
+    picture_w=$WIDTH picture_h=$((WIDTH * 3 / 4))
+  fi
+  picture_x=$((X + (WIDTH - picture_w) / 2)) picture_y=$((Y + (HEIGHT - picture_h) / 2))
+}
+measure_window
 [ "$WIDTH" -eq 960 ] && [ "$HEIGHT" -eq 720 ] || fail "window is $WIDTH x $HEIGHT, not 960 x 720"
-
-# The largest 4:3 rectangle centred in the window shows the 320 x 200 picture.
-if [ $((WIDTH * 3)) -ge $((HEIGHT * 4)) ]; then
-  picture_h=$HEIGHT picture_w=$((HEIGHT * 4 / 3))
-else
-  picture_w=$WIDTH picture_h=$((WIDTH * 3 / 4))
-fi
-picture_x=$((X + (WIDTH - picture_w) / 2)) picture_y=$((Y + (HEIGHT - picture_h) / 2))
 screen_x() { echo $((picture_x + (2 * $1 + 1) * picture_w / 640)); }
 screen_y() { echo $((picture_y + (2 * $1 + 1) * picture_h / 400)); }
 
@@ -198,6 +203,51 @@ picture_outside_stage() {
     +repage -sample '320x200!' -fill black -draw 'rectangle 2,14 260,181' "$1.png"
 }
 
+# headless_twin SCRIPT PASS: the headless editor's shot of that pass, the stage and the title
+# painted black, as twin.png
+headless_twin() {
+  printf "$1" > twin-script.txt
+  cp original.qep twin.qep
+  "$(dirname "$qepedit")/qepedit-headless" --script twin-script.txt --shot "$2:headless.png" \
+    --max-passes "$2" twin.qep > /dev/null 2>&1 || [ $? -eq 124 ] || fail "the headless twin failed"
+  convert headless.png -fill black -draw 'rectangle 2,14 260,181' -draw 'rectangle 3,2 316,11' \
+    twin.png
+}
+# same_as_twin WHAT: window.png, its title painted black, against twin.png; the picture's smoothed
+# block edges may differ by a shade or two.
+same_as_twin() {
+  convert window.png -fill black -draw 'rectangle 3,2 316,11' window.png
+  differing=$(compare -metric AE -fuzz 6% window.png twin.png null: 2>&1) || true
+  [ "$differing" = 0 ] || fail "$1: $differing pixels outside the stage differ from the headless editor's"
+}
+
+if [ "$case_name" = fullscreen ]; then
+  # No window manager: F11 fills the screen with the whole picture, and F11 again gives the
+  # window back.
+  xdotool mousemove --sync "$(screen_x 200)" "$(screen_y 170)"
+  sleep 0.5
+  xdotool key F11
+  sleep 1
+  measure_window
+  [ "$X,$Y,$WIDTH,$HEIGHT" = 0,0,1280,1024 ] ||
+    fail "in fullscreen the window is $WIDTH x $HEIGHT at $X,$Y, not the screen"
+  # The pointer back on the same picture pixel, as in the headless twin.
+  xdotool mousemove --sync "$(screen_x 200)" "$(screen_y 170)"
+  sleep 0.5
+  picture_outside_stage window
+  headless_twin '0 move 200 170\n' 100
+  same_as_twin "in fullscreen"
+  xdotool key F11
+  sleep 1
+  measure_window
+  [ "$WIDTH,$HEIGHT" = 960,720 ] || fail "after F11 again the window is $WIDTH x $HEIGHT"
+  xdotool mousemove --sync "$(screen_x 200)" "$(screen_y 170)"
+  sleep 0.5
+  picture_outside_stage window
+  same_as_twin "back in the window"
+  exit 0
+fi
+
 if [ "$case_name" = keys ]; then
   # Keys go to the window under the X pointer; the pointer rests on the stage.
   xdotool mousemove --sync "$(screen_x 200)" "$(screen_y 170)"
@@ -209,16 +259,8 @@ if [ "$case_name" = keys ]; then
   sleep 0.5
   expect_title 'set.qep'
   picture_outside_stage window
-  printf '0 move 200 170\n100 key Up\n700 key Ctrl+S\n' > keys.txt
-  cp original.qep twin.qep
-  "$(dirname "$qepedit")/qepedit-headless" --script keys.txt --shot 100:headless.png \
-    --max-passes 100 twin.qep > /dev/null 2>&1 || [ $? -eq 124 ] || fail "the headless twin failed"
-  convert headless.png -fill black -draw 'rectangle 2,14 260,181' -draw 'rectangle 3,2 316,11' \
-    twin.png
-  # The titles differ by the name; the picture's smoothed block edges by a shade or two.
-  convert window.png -fill black -draw 'rectangle 3,2 316,11' window.png
-  differing=$(compare -metric AE -fuzz 6% window.png twin.png null: 2>&1) || true
-  [ "$differing" = 0 ] || fail "$differing pixels outside the stage differ from the headless editor's"
+  headless_twin '0 move 200 170\n100 key Up\n700 key Ctrl+S\n' 100
+  same_as_twin "after the keys"
   xdotool key ctrl+q
   wait_for_end
   [ "$status" -eq 0 ] || fail "exit status $status after Ctrl+Q, not 0"
