@@ -3,6 +3,7 @@
 # machine, its mouse script and shots, and the headless runner's command line and bounds.
 add_executable(qep_host_tests
   host/display_pixels_test.cpp
+  host/dropped_set_test.cpp
   host/headless_machine_test.cpp
   host/headless_options_test.cpp
   host/headless_run_test.cpp

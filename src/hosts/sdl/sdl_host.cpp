@@ -9,6 +9,7 @@
 #include <string>
 
 #include "desktop_box.h"
+#include "dropped_set.h"
 #include "ending_message.h"
 #include "platform/console.h"
 #include "platform/retrace_clock.h"
@@ -169,6 +170,12 @@ void SdlHost::PumpEvents() {
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE && MayClose()) closeRequested_ = true;
         window_->HandleWindowEvent(event.window);
+        break;
+      case SDL_DROPFILE:
+        if (event.drop.file != nullptr) {
+          OpenDroppedSet(event.drop.file);
+          SDL_free(event.drop.file);
+        }
         break;
       case SDL_KEYDOWN:
         if (IsFullscreenKey(event.key)) {
