@@ -23,6 +23,8 @@ for library in libsdl2-2.0-0 libpng16-16 libimagequant0 zlib1g libstdc++6; do
 done
 repeated=$(uniq -d <<<"$depends")
 [ -z "$repeated" ] || fail "named more than once in Depends: $repeated"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "libfile-mimeinfo-perl, zenity | kdialog" ] ||
+  fail "recommends '$(dpkg-deb -f "$deb" Recommends)'"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||; s|/$||' | sort > "$work/deb.txt"
 for file in usr/bin/qepedit usr/bin/qepedit-headless usr/bin/qeptool \
             usr/share/qepedit/gui.fnt usr/share/qepedit/narrow.vsp \

@@ -12,6 +12,11 @@ mergeInto(LibraryManager.library, {
     picture: { width: 0, height: 0 },  // the picture's place, in device pixels
     layout: null,      // the screen element's size in device pixels, for pointer positions
     events: [],        // queued pointer events: [kind, x, y, button bit, width, height]
+    keys: [],          // queued key names (key_names.h)
+    // The page's keys by the names the program's keyboard knows. Escape quits: browsers keep
+    // Ctrl+Q for themselves.
+    keyNames: { ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up', ArrowDown: 'Down',
+                PageUp: 'PageUp', PageDown: 'PageDown', Escape: 'Ctrl+Q' },
     detach: null,
     image: null,       // the canvas pixels in the module's memory, as the last frame used them
     imageBuffer: null,
@@ -120,6 +125,15 @@ mergeInto(LibraryManager.library, {
         push(release);
       }, options);
       screen.addEventListener('contextmenu', function (event) { event.preventDefault(); }, options);
+      QepScreen.keys = [];
+      QepScreen.canvas.addEventListener('keydown', function (event) {
+        var name = event.ctrlKey && !event.altKey && !event.metaKey && /^s$/i.test(event.key)
+                   ? 'Ctrl+S' : QepScreen.keyNames[event.key];
+        if (name === undefined || event.altKey || event.metaKey) return;
+        event.preventDefault();
+        // A held key repeats only once the program has taken the last one.
+        if (!event.repeat || QepScreen.keys.length === 0) QepScreen.keys.push(name);
+      }, options);
       var observer = new ResizeObserver(function () { QepScreen.fit(); });
       observer.observe(screen);
       window.addEventListener('resize', QepScreen.fit, options);
@@ -190,6 +204,17 @@ mergeInto(LibraryManager.library, {
     for (var i = 0; i < count; i++) HEAP32.set(queued[i], (events >> 2) + i * 6);
     queued.splice(0, count);
     return count;
+  },
+
+  qep_web_take_key__deps: ['$QepScreen'],
+  qep_web_take_key: function (name, capacity) {
+    var key = QepScreen.keys.shift();
+    if (key === undefined) return 0;
+    // The names are ASCII.
+    var length = Math.min(key.length, capacity - 1);
+    for (var i = 0; i < length; i++) HEAPU8[name + i] = key.charCodeAt(i);
+    HEAPU8[name + length] = 0;
+    return length;
   },
 
   qep_web_title: function (text, length) {

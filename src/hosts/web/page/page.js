@@ -136,6 +136,11 @@ function showEnd(lines, status, failure, meaning, notes) {
     failed ? 'The editor stopped' : 'The editor has ended';
   lastRun.classList.toggle('failed', failed);
   lastRun.hidden = false;
+  // Announced: how it ended, and for a failure the program's last line.
+  const said = [document.getElementById('last-run-title').textContent + '.'];
+  if (failed && lines.length > 0) said.push(lines.at(-1));
+  said.push(document.getElementById('status').textContent);
+  document.getElementById('run-end').textContent = said.join(' ');
 }
 
 // Runs the program on files: [{ name, bytes, handle }]; a handle is where SAVE writes back.
@@ -203,7 +208,10 @@ async function run(files) {
       canvas,
       qepScreen: screen,
       qepPage: {
-        showScreen: () => setView('editor'),
+        showScreen: () => {
+          setView('editor');
+          canvas.focus();  // its keys work at once
+        },
         hideScreen: () => setView('text'),  // the banner comes, then the end
         frameShown: () => {
           stats.firstFrame_ms ??= performance.now();
