@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/editor_keys.h"
 #include "driver/start_up.h"
 #include "font/bitmap_font.h"
 #include "pictures/picture_set.h"
@@ -184,6 +185,7 @@ void RunEditor() {
     DrawEditorPass();
     WaitForRetraceStart();
     ClickedControl = static_cast<std::uint8_t>(WindowPoll(EditorWindow));
+    if (ClickedControl == 0) ClickedControl = KeyedControl();
     RunClickedCommand();
     // A close request from the desktop ends the run as QUIT does, after the pass.
     if (ClickedControl == QuitButton || DesktopAskedToQuit()) break;

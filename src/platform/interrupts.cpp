@@ -2,12 +2,14 @@
 
 #include <array>
 
+#include "keyboard_bios.h"
 #include "mouse_driver.h"
 
 namespace {
 
 std::array<InterruptHandler, 256> DefaultVectors() {
   std::array<InterruptHandler, 256> vectors{};
+  vectors[KeyboardInterrupt] = KeyboardBiosInterrupt;
   vectors[MouseInterrupt] = MouseDriverInterrupt;
   return vectors;
 }

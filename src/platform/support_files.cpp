@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "console.h"
 
@@ -27,6 +28,14 @@ std::string ExecutableFolder() {
   const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return {};
   return ParentFolder(std::string(path, static_cast<std::size_t>(length)));
+}
+
+// The desktop's launcher starts the editor in the set's folder, where a file of the same name
+// (a gui.fnt downloaded beside a set) must not become the editor's own: it names its install's
+// data folder here, searched before all others.
+std::string LauncherDataFolder() {
+  const char* folder = std::getenv(LauncherDataFolderVariable);
+  return folder != nullptr ? std::string(folder) : std::string();
 }
 
 std::string CurrentFolder() {
@@ -52,6 +61,9 @@ std::vector<std::string> SupportFileFolders(const std::string& executableFolder,
 
 std::string SupportFilePath(std::string_view name) {
   const std::string file(name);
+  const std::string launcherFolder = LauncherDataFolder();
+  if (!launcherFolder.empty() && IsRegularFile(launcherFolder + "/" + file))
+    return launcherFolder + "/" + file;
   if (IsRegularFile(file)) return file;
   const std::vector<std::string> folders =
       SupportFileFolders(ExecutableFolder(), QEP_CONFIGURED_DATA_DIR);
@@ -59,7 +71,8 @@ std::string SupportFilePath(std::string_view name) {
     std::string candidate = folder + "/" + file;
     if (IsRegularFile(candidate)) return candidate;
   }
-  std::string searched = CurrentFolder();
+  std::string searched = launcherFolder.empty() ? CurrentFolder()
+                                                : launcherFolder + ", " + CurrentFolder();
   for (const std::string& folder : folders) searched += ", " + folder;
   ConsoleWriteHostError("Support file " + file + " not found in " + searched);
   return file;

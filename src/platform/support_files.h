@@ -11,7 +11,11 @@
 std::vector<std::string> SupportFileFolders(const std::string& executableFolder,
                                             const std::string& configuredDataFolder);
 
-// The name itself when the current folder has the file, else the first folder's copy. When none
+// Names the folder searched first of all, before the current one (the launcher sets it).
+inline constexpr char LauncherDataFolderVariable[] = "QEPEDIT_DATA_DIR";
+
+// The copy in the launcher's data folder where one is named and has the file, else the name
+// itself when the current folder has the file, else the first folder's copy. When none
 // has it, one line on standard error names the file and every folder searched, and the name comes
 // back unchanged, so that the open fails as it always did.
 std::string SupportFilePath(std::string_view name);

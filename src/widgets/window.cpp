@@ -140,6 +140,14 @@ std::uint16_t WindowPoll(Window& window) {
   return hit;
 }
 
+std::uint16_t WindowPress(Window& window, std::uint8_t number) {
+  if (number == 0 || number > window.controlCount) return 0;
+  if (window.controls[number - 1].kind == PushButton) {
+    ShowPress(window.controls[number - 1], window.surface);
+  }
+  return number;
+}
+
 void WindowClose(Window& window) {
   PutImage(window.x, window.y, Word(window.width + 1), Word(window.height + 1),
            window.savedBackground, window.surface);

@@ -39,5 +39,8 @@ std::uint8_t WindowAddButton(Window& window, std::int16_t x, std::int16_t y,
                              std::string_view caption);
 void WindowDraw(Window& window, Surface surface);
 std::uint16_t WindowPoll(Window& window);
+// A control pressed without the mouse (by a key): the feedback of a click on it, and no wait for
+// a release. Returns the number, or 0 for one the window does not have.
+std::uint16_t WindowPress(Window& window, std::uint8_t number);
 void WindowClose(Window& window);
 std::string IntToText(std::int16_t value);

@@ -92,7 +92,18 @@ public:
     time_ms_ += 300 + hold_ms;
     return *this;
   }
+  // The button's key, 40 ms after moving over the button as Click does, without pressing it.
+  Script& Key(Button button) {
+    MoveTo(Centre(button));
+    text_ += std::to_string(time_ms_ + 40) + " key " + KeyNames[button] + "\n";
+    time_ms_ += 340;
+    return *this;
+  }
+  Script& Press(Button button, bool byKey) { return byKey ? Key(button) : Click(button); }
   const std::string& text() const { return text_; }
+
+  static constexpr std::array<const char*, 8> KeyNames = {
+      "Ctrl+Q", "Left", "Right", "Ctrl+S", "Down", "Up", "PageDown", "PageUp"};
 
 private:
   std::string text_;
@@ -169,17 +180,21 @@ void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 class EditAndSave : public EditorRun, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(EditAndSave, ChangesOnlyTheEditedBytes) {
-  Script script;
-  script.MoveTo(OnStage);
-  for (Button button : GetParam().clicks) script.Click(button);
-  script.Click(Save).Click(Quit);
-  ExpectQuitNormally(Run(script));
-
   std::vector<std::uint8_t> expected = original;
   for (const ByteChange& change : GetParam().changes) {
     expected[RecordOffset(change.picture) + static_cast<std::size_t>(change.field)] = change.value;
   }
-  EXPECT_EQ(ReadBytes(SetFile()), expected);
+  // By clicks, then by each button's key.
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "keys" : "clicks");
+    WriteBytes(SetFile(), original);
+    Script script;
+    script.MoveTo(OnStage);
+    for (Button button : GetParam().clicks) script.Press(button, byKey);
+    script.Press(Save, byKey).Press(Quit, byKey);
+    ExpectQuitNormally(Run(script));
+    EXPECT_EQ(ReadBytes(SetFile()), expected);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,6 +281,53 @@ TEST_F(EditorRun, ClickOutsideEveryButtonChangesNothing) {
   EXPECT_EQ(ReadBytes(SetFile()), original);
   ASSERT_FALSE(clicked.pixels.empty());
   EXPECT_EQ(clicked.pixels, shotAfter(moves).pixels);
+}
+
+// A key shows its button pressed as a click does and the passes go on alike: with the pointer on
+// the same path, every pass of the two runs looks the same (the shot comes as a pass's drawing
+// ends, so it shows the button raised again; the pass after a press shows what the press did).
+TEST_F(EditorRun, KeysActAsClicksPassForPass) {
+  const std::vector<Button> presses = {SpeedUp, LinkDown, Next, SpeedDown, Previous, Save, Quit};
+  const std::vector<int> passes = {3, 4, 5, 25, 26, 45, 70, 95, 100};
+  const auto shots = [&](bool byKey) {
+    WriteBytes(SetFile(), original);
+    Script script;
+    script.MoveTo(OnStage);
+    for (Button button : presses) script.Press(button, byKey);
+    std::vector<std::string> options = {"--max-passes", "5000"};
+    for (int pass : passes) {
+      options.insert(options.end(), {"--shot", ShotOption(pass, std::to_string(pass) + ".png")});
+    }
+    ExpectQuitNormally(Run(script, options));
+    std::vector<Shot> taken;
+    for (int pass : passes) taken.push_back(TakeShot(std::to_string(pass) + ".png"));
+    return taken;
+  };
+  const std::vector<Shot> clicked = shots(false), keyed = shots(true);
+  for (std::size_t i = 0; i < passes.size(); ++i) {
+    SCOPED_TRACE(passes[i]);
+    ASSERT_FALSE(clicked[i].pixels.empty());
+    EXPECT_EQ(keyed[i].pixels, clicked[i].pixels);
+  }
+  EXPECT_NE(clicked.front().pixels, clicked.back().pixels);
+}
+
+// Only the speed key acts between the others; had one of them quit, nothing would be saved.
+TEST_F(EditorRun, KeysThatStandForNoButtonDoNothing) {
+  std::string text;
+  int time_ms = 100;
+  for (const char* name : {"Escape", "Return", "Tab", "Space", "Ctrl+A", "Ctrl+W"}) {
+    text += std::to_string(time_ms) + " key " + name + "\n";
+    time_ms += 100;
+  }
+  std::ofstream(scratch / "keys.txt")
+      << text << "1000 key Up\n2000 key Ctrl+S\n2400 key Ctrl+Q\n";
+  const ProcessResult run = RunHeadless(
+      scratch.path(), {"--script", "keys.txt", "--max-passes", "5000", "--", "set.qep"});
+  ExpectQuitNormally(run);
+  std::vector<std::uint8_t> expected = original;
+  expected[RecordOffset(0) + static_cast<std::size_t>(Field::Speed)] = 3;
+  EXPECT_EQ(ReadBytes(SetFile()), expected);
 }
 
 struct ColourRun {

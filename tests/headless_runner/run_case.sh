@@ -20,7 +20,7 @@ case $case_name in
   malformed_script)
     printf '# a click\n0 move 10 20\n50 jump\n' > clicks.txt
     arguments=(--script clicks.txt set.qep) status=2
-    error="qepedit-headless: clicks.txt:3: expected 'TIME move X Y', 'TIME down' or 'TIME up'" ;;
+    error="qepedit-headless: clicks.txt:3: expected 'TIME move X Y', 'TIME down', 'TIME up' or 'TIME key NAME'" ;;
   missing_script)
     arguments=(--script nothing.txt set.qep) status=2
     error="qepedit-headless: nothing.txt: cannot read the script" ;;

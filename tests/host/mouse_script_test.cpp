@@ -5,6 +5,7 @@
 
 #include "hosts/headless/headless_machine.h"
 #include "platform/interrupts.h"
+#include "platform/keyboard_bios.h"
 #include "platform/video.h"
 #include "support/scoped_host.h"
 
@@ -19,10 +20,14 @@ TEST(MouseScript, ReadsEventsCommentsAndBlankLines) {
       "0 move 20 190   # over the button\r\n"
       "  15\tdown\n"
       "15 up\n"
+      "20 key PageDown\n"
+      "30 key Ctrl+s\n"
       "40 move 319 0";
   const std::vector<MouseScriptEvent> expected{{0, Kind::Move, 20, 190},
                                                {15, Kind::Down, 0, 0},
                                                {15, Kind::Up, 0, 0},
+                                               {20, Kind::Key, 0, 0, {0x51, 0}},
+                                               {30, Kind::Key, 0, 0, {0x1F, 0x13}},
                                                {40, Kind::Move, 319, 0}};
   EXPECT_EQ(ParseMouseScript(script), expected);
   EXPECT_TRUE(ParseMouseScript("").empty());
@@ -37,7 +42,8 @@ TEST(MouseScript, NamesTheLineOfAMalformedEvent) {
       {"10 move 1 2 3", 1},    {"10 move 320 0", 1},      {"10 move 0 200", 1},
       {"10 move -1 0", 1},     {"10 down now", 1},        {"-5 up", 1},
       {"1.5 up", 1},           {"down", 1},               {"20 up\n\n10 down", 3},
-      {"99999999999999999999 up", 1},
+      {"99999999999999999999 up", 1}, {"10 key", 1},        {"10 key Ctrl+", 1},
+      {"10 key Left Right", 1},       {"10 key left", 1},   {"10 key Ctrl+1", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -81,6 +87,23 @@ TEST(HeadlessMouse, ScriptedDriverReportsEachChangeWhereItHappenedAndTakesAMilli
     EXPECT_EQ(answer.dx, query.dx);
   }
   EXPECT_EQ(machine.Now_us(), 5000);
+}
+
+// Keys reach the buffer at the mouse query after their time, in the script's order.
+TEST(HeadlessMouse, ScriptedKeysReachTheKeyboardAtTheQueryAfterTheirTime) {
+  HeadlessMachine machine(HeadlessMachine::Mouse::Scripted,
+                          ParseMouseScript("1 key Up\n1 key Ctrl+Q\n"));
+  const ScopedHost installed(machine);
+  Call(3);
+  EXPECT_TRUE(KeyboardBufferEmpty());
+  Call(3);
+  Registers read{.ax = 0};
+  Intr(KeyboardInterrupt, read);
+  EXPECT_EQ(read.ax, 0x4800);
+  read = {.ax = 0};
+  Intr(KeyboardInterrupt, read);
+  EXPECT_EQ(read.ax, 0x1011);
+  EXPECT_TRUE(KeyboardBufferEmpty());
 }
 
 TEST(HeadlessMouse, WithoutADriverRegistersComeBackUnchanged) {

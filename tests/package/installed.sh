@@ -71,17 +71,61 @@ entry=$work/prefix/share/applications/org.qepedit.qepedit.desktop
 launcher=$(sed -n 's/^Exec=\(.*\) %f$/\1/p' "$entry")
 [ "$launcher" = "$work/prefix/libexec/qepedit/qepedit-open" ] ||
   fail "desktop entry runs '$launcher'"
-SDL_VIDEODRIVER=x11 "$launcher" "$sample" > "$work/out.txt" 2> "$work/err.txt" &
-editor_pid=$!
-# The window is titled with the set's name, as typed.
-timeout 20 xdotool search --sync --onlyvisible --name "^${sample//./\\.}\$" > /dev/null ||
-  fail "no window appeared"
+# Opened from a file manager: in the set's folder, by the bare names, so that the title holds the
+# name; a gui.fnt beside a downloaded set is not the editor's (this one would end it with
+# run-time error 100).
+set_folder="$work/level one"
+mkdir "$set_folder"
+cp "$sample" "$set_folder/walkin.qep"
+cp "${sample%.qep}.col" "$set_folder/walkin.col"
+printf 'x' > "$set_folder/gui.fnt"
+run_launched() {  # WINDOW_TITLE LAUNCHER_ARGUMENTS...: runs the launcher until its window shows
+  local title=$1
+  shift
+  SDL_VIDEODRIVER=x11 "$launcher" "$@" > "$work/out.txt" 2> "$work/err.txt" &
+  editor_pid=$!
+  timeout 20 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" > /dev/null ||
+    fail "no window titled '$title' appeared"
+}
+end_launched() {
+  kill -TERM "$editor_pid"
+  status=0
+  wait "$editor_pid" || status=$?
+  editor_pid=""
+  [ "$status" -eq 0 ] || fail "window: status $status after SIGTERM, not 0"
+  [ "$(head -1 "$work/out.txt")" = "QEP Editor V0.3b" ] || fail "window: no banner"
+}
+run_launched walkin.qep "$set_folder/walkin.qep"
 command_line=$(tr '\0' ' ' < "/proc/$editor_pid/cmdline")
-[ "$command_line" = "$work/prefix/bin/qepedit $sample ${sample%.qep}.col " ] ||
+[ "$command_line" = "$work/prefix/bin/qepedit walkin.qep walkin.col " ] ||
   fail "the launcher ran: $command_line"
-kill -TERM "$editor_pid"
+[ "$(readlink "/proc/$editor_pid/cwd")" = "$set_folder" ] || fail "not started in the set's folder"
+tr '\0' '\n' < "/proc/$editor_pid/environ" |
+  grep -qx "QEPEDIT_DATA_DIR=$work/prefix/share/qepedit" || fail "the launcher named no data folder"
+end_launched
+
+# From the menu, without a set: a file chooser (a stand-in zenity here) for the set, then for its
+# palette, offered the one of the same name; cancelling ends quietly. The stand-in answers its
+# Nth question with line N of answers.txt, and cancels where there is none.
+chooser=$work/chooser
+mkdir "$chooser"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s/asked.txt"\n' "$chooser" > "$chooser/zenity"
+printf 'answer=$(sed -n "$(grep -c . "%s/asked.txt")p" "%s/answers.txt")\n' "$chooser" "$chooser" \
+  >> "$chooser/zenity"
+printf '[ -n "$answer" ] || exit 1\necho "$answer"\n' >> "$chooser/zenity"
+chmod +x "$chooser/zenity"
+: > "$chooser/answers.txt"
 status=0
-wait "$editor_pid" || status=$?
-editor_pid=""
-[ "$status" -eq 0 ] || fail "window: status $status after SIGTERM, not 0"
-[ "$(head -1 "$work/out.txt")" = "QEP Editor V0.3b" ] || fail "window: no banner"
+PATH="$chooser:$PATH" timeout 10 "$launcher" > "$work/out.txt" 2> "$work/err.txt" || status=$?
+[ "$status" -eq 0 ] || fail "a cancelled chooser: status $status, not 0"
+[ ! -s "$work/out.txt" ] && [ ! -s "$work/err.txt" ] || fail "a cancelled chooser wrote something"
+grep -q -- '--file-selection' "$chooser/asked.txt" || fail "no chooser was offered"
+rm "$chooser/asked.txt"
+printf '%s\n' "$set_folder/walkin.qep" "$set_folder/walkin.col" > "$chooser/answers.txt"
+PATH="$chooser:$PATH" run_launched walkin.qep
+sed -n 2p "$chooser/asked.txt" | grep -qF -- "--filename=$set_folder/walkin.col" ||
+  fail "the palette chooser did not offer walkin.col: $(cat "$chooser/asked.txt")"
+command_line=$(tr '\0' ' ' < "/proc/$editor_pid/cmdline")
+[ "$command_line" = "$work/prefix/bin/qepedit walkin.qep walkin.col " ] ||
+  fail "the chosen files ran: $command_line"
+end_launched

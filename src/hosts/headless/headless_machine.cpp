@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/keyboard_bios.h"
 #include "platform/mouse_driver.h"
 
 HeadlessMachine::HeadlessMachine(Mouse mouse, std::vector<MouseScriptEvent> script)
@@ -28,7 +29,8 @@ constexpr std::int64_t MouseQueryTime_us = 1000;
 }  // namespace
 
 // A real driver's reset also centres its pointer; the scripted pointer starts there too and then
-// moves only as the script says, so a run is fully described by its script.
+// moves only as the script says, so a run is fully described by its script. Keys reach the
+// keyboard's buffer at the same queries, as the program sees them at the pass's poll.
 void HeadlessMachine::MouseQueried() {
   // TIME x 1000 <= now, written so that no script time can overflow.
   for (; nextEvent_ < script_.size() && script_[nextEvent_].time_ms <= clock_us_ / 1000;
@@ -41,6 +43,7 @@ void HeadlessMachine::MouseQueried() {
         break;
       case MouseScriptEvent::Kind::Down: DriverButtonPressed(LeftButton); break;
       case MouseScriptEvent::Kind::Up: DriverButtonReleased(LeftButton); break;
+      case MouseScriptEvent::Kind::Key: KeyboardKeyPressed(event.key); break;
     }
   }
   clock_us_ += MouseQueryTime_us;

@@ -39,8 +39,10 @@ Runs the editor without a screen on a virtual clock that moves on only while the
 The options stand before the program's own parameters; the first word that is not an option, or
 "--", ends them.
 
-  --script FILE     the mouse follows FILE: lines "TIME move X Y", "TIME down", "TIME up", TIME in
-                    milliseconds from the start and never decreasing, '#' comments
+  --script FILE     the mouse and keyboard follow FILE: lines "TIME move X Y", "TIME down",
+                    "TIME up", "TIME key NAME" (Left, Right, Up, Down, PageUp, PageDown, Escape,
+                    Return, Tab, Space, Ctrl+A to Ctrl+Z), TIME in milliseconds from the start
+                    and never decreasing, '#' comments
   --no-mouse        run as without a mouse driver
   --shot N:FILE     write the screen after pass N (from 1) as a 320 x 200 indexed PNG; may repeat
   --max-passes N    end with status 124 once N passes have been drawn (default 100000)

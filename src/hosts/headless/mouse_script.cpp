@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/common/key_names.h"
+
 namespace {
 
 constexpr std::int16_t MaxX = 319;
@@ -61,8 +63,18 @@ MouseScriptEvent ParseEvent(const std::vector<std::string_view>& words, std::siz
     event.kind = MouseScriptEvent::Kind::Down;
   } else if (verb == "up" && words.size() == 2) {
     event.kind = MouseScriptEvent::Kind::Up;
+  } else if (verb == "key" && words.size() == 3) {
+    const std::optional<Keystroke> key = KeystrokeNamed(words[2]);
+    if (!key) {
+      throw MouseScriptError{lineNumber, "no key is named '" + std::string(words[2]) +
+                                             "' (Left, Right, Up, Down, PageUp, PageDown, "
+                                             "Escape, Return, Tab, Space, Ctrl+A to Ctrl+Z)"};
+    }
+    event.kind = MouseScriptEvent::Kind::Key;
+    event.key = *key;
   } else {
-    throw MouseScriptError{lineNumber, "expected 'TIME move X Y', 'TIME down' or 'TIME up'"};
+    throw MouseScriptError{
+        lineNumber, "expected 'TIME move X Y', 'TIME down', 'TIME up' or 'TIME key NAME'"};
   }
   return event;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "hosts/common/letterbox.h"
 #include "monotonic_clock.h"
@@ -26,7 +27,13 @@ public:
   void TitleChanged(std::string_view drawn) override;
   void ProgramEnding(int status, std::string_view transcript) override;
 
+  // The program's first parameter, named in message boxes.
+  void SetNamed(std::string name) { setName_ = std::move(name); }
+
 private:
+  // Whether a request from the desktop to close may end the editor: asks first while there are
+  // unsaved changes.
+  bool MayClose();
   void PumpEvents();
   void HandlePointerEvent(const SDL_Event& event);
   void PresentDisplay();
@@ -38,6 +45,8 @@ private:
   MonotonicClock clock_;
   std::unique_ptr<SdlWindow> window_;
   std::string title_ = "qepedit";
+  std::string setName_;
+  bool unsaved_ = false;  // the title ends in "*"
   bool closeRequested_ = false;
   std::int64_t pumped_us_ = -1'000'000;  // when the desktop was last asked for events
   bool windowOpened_ = false;  // the editing phase has begun

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "bare_x11.h"
 #include "hosts/common/display_pixels.h"
 
 namespace {
@@ -42,6 +43,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, std::string
   std::unique_ptr<SdlWindow> shown(new SdlWindow);
   // Ctrl+C and SIGTERM are caught by the host itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The close button is one request, which may be answered with a question, not two.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     reason = SDL_GetError();
     return nullptr;
@@ -182,8 +185,20 @@ void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void SdlWindow::ToggleFullscreen() {
-  const bool fullscreen = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN;
-  SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_Window* window = window_.get();
+  const bool fullscreen = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+  if (!fullscreen) {
+    SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+  }
+  SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // A window manager makes the window fill the screen and gives it its place back; on a bare X
+  // server the window would keep its size while drawn at the screen's.
+  if (OnBareX11(window)) {
+    SDL_Rect screen{0, 0, 0, 0};
+    if (fullscreen || SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) == 0)
+      PlaceOnBareX11(window, fullscreen ? windowed_ : screen);
+  }
   stale_ = true;
 }
 

@@ -72,6 +72,7 @@ private:
   std::vector<SDL_Rect> sent_;
   bool stale_ = true;  // the whole window needs drawing
   bool hostPointerShown_ = true;
+  SDL_Rect windowed_{0, 0, 0, 0};  // the window's place before it filled the screen
   DisplayMemory shownDisplay_{};
   DacTable shownDac_{};
 };

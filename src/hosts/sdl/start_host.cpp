@@ -6,5 +6,7 @@ std::vector<std::string> StartHost(int argc, char** argv) {
   CatchQuitSignals();
   static SdlHost host;
   SetHost(&host);
-  return {argv + 1, argv + argc};
+  std::vector<std::string> parameters(argv + 1, argv + argc);
+  if (!parameters.empty()) host.SetNamed(parameters.front());
+  return parameters;
 }

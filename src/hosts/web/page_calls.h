@@ -1,5 +1,5 @@
 #pragma once
-// The host's JavaScript half (web_host.js): the canvas, the pointer events and the page around
+// The host's JavaScript half (web_host.js): the canvas, the pointer and key events and the page around
 // the editor.
 #include <cstdint>
 
@@ -18,6 +18,9 @@ void qep_web_retrace();
 // Moves up to `capacity` queued pointer events into `events`, PointerEventFields ints each,
 // and returns how many.
 int qep_web_take_pointer_events(std::int32_t* events, int capacity);
+// Moves the name of the next key pressed on the canvas (key_names.h) into `name`, at most
+// `capacity` bytes with its terminating zero, and returns its length; 0 when none is waiting.
+int qep_web_take_key(char* name, int capacity);
 // The editor's title text (code page 437 bytes).
 void qep_web_title(const char* text, int length);
 }

@@ -6,8 +6,10 @@
 #include <array>
 #include <cmath>
 
+#include "hosts/common/key_names.h"
 #include "hosts/common/letterbox.h"
 #include "page_calls.h"
+#include "platform/keyboard_bios.h"
 #include "platform/mouse_driver.h"
 #include "platform/retrace_clock.h"
 
@@ -92,10 +94,18 @@ void WebHost::TakePointerEvents() {
   }
 }
 
+void WebHost::TakeKeys() {
+  std::array<char, 16> name{};
+  for (int length; (length = qep_web_take_key(name.data(), int(name.size()))) > 0;) {
+    if (const auto key = KeystrokeNamed({name.data(), std::size_t(length)})) KeyboardKeyPressed(*key);
+  }
+}
+
 void WebHost::MouseQueried() {
   if (queriedSinceWait_ && DriverReportedButtonHeld()) SleepPresenting(NextRetraceStart(Now_us()));
   queriedSinceWait_ = true;
   TakePointerEvents();
+  TakeKeys();
 }
 
 void WebHost::TitleChanged(std::string_view title) {

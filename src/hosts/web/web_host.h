@@ -1,6 +1,6 @@
 #pragma once
 // The machine in a web page: the display on a canvas, time from the browser's clock, the mouse
-// from pointer events (mouse, pen and touch). The program runs on the page's only thread, so
+// from pointer events (mouse, pen and touch), the keyboard from key events on the canvas. The program runs on the page's only thread, so
 // every wait gives the browser its turn (Asyncify) and events arrive only then.
 #include <cstdint>
 #include <string_view>
@@ -23,6 +23,7 @@ public:
 private:
   void Present();
   void TakePointerEvents();
+  void TakeKeys();
   // Sleeps until time_us, showing the display at every retrace start on the way.
   void SleepPresenting(std::int64_t time_us);
 

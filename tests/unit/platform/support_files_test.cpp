@@ -73,4 +73,33 @@ TEST(SupportFiles, TheCurrentFolderComesFirstThenBesideTheProgramThenItsDataFold
   fs::current_path(previous);
 }
 
+// The launcher starts the editor in the set's folder: a file there of a support file's name is not
+// taken while the launcher's data folder has its own, and is taken only where the launcher's folder lacks the file.
+TEST(SupportFiles, TheLaunchersDataFolderComesBeforeTheCurrentOne) {
+  TempFolder folder;
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder.path());
+  const fs::path data = folder.path() / "installed";
+  fs::create_directories(data);
+  const std::string name = "launched-" + std::to_string(::getpid()) + ".fnt";
+  Touch(name);
+  Touch(data / name);
+  ::setenv(LauncherDataFolderVariable, data.c_str(), 1);
+
+  EXPECT_EQ(SupportFilePath(name), (data / name).string());
+  fs::remove(data / name);
+  EXPECT_EQ(SupportFilePath(name), name);
+  fs::remove(name);
+  ClearConsoleTranscript();
+  testing::internal::CaptureStderr();
+  SupportFilePath(name);
+  const std::string message = testing::internal::GetCapturedStderr();
+  const std::string expected = "Support file " + name + " not found in " + data.string() + ", " +
+                               fs::current_path().string() + ", ";
+  EXPECT_EQ(message.substr(0, expected.size()), expected);
+
+  ::unsetenv(LauncherDataFolderVariable);
+  fs::current_path(previous);
+}
+
 }  // namespace

@@ -139,6 +139,29 @@ TEST_F(WindowTest, PressShowsTheButtonSunkenForADelayThenRestoresIt) {
   EXPECT_EQ(at(16, 188), Slot(GuiInk));
 }
 
+// A press by key: the click's feedback, drawn the same, and no mouse query at all.
+TEST_F(WindowTest, PressWithoutTheMouseGivesTheClicksFeedback) {
+  WindowAddButton(window, 10, 183, "AB");
+  AddControlOfKind(Slider, 10, 100, 100, 12);
+  WindowDraw(window, DisplaySurface());
+  PressAt(25, 190, 3);
+  EXPECT_EQ(WindowPoll(window), 1);
+  const DisplayMemory clicked = host.displayDuringDelay.front();
+  host.displayDuringDelay.clear();
+  host.delays_ms.clear();
+  const int polls = host.polls;
+
+  EXPECT_EQ(WindowPress(window, 1), 1);
+  ASSERT_EQ(host.delays_ms, std::vector<std::uint16_t>{100});
+  EXPECT_EQ(host.displayDuringDelay.front(), clicked);
+  EXPECT_EQ(host.polls, polls);
+
+  EXPECT_EQ(WindowPress(window, 2), 2) << "a slider: its number, without feedback";
+  EXPECT_EQ(WindowPress(window, 0), 0);
+  EXPECT_EQ(WindowPress(window, 3), 0) << "no control 3";
+  EXPECT_EQ(host.delays_ms.size(), 1u);
+}
+
 TEST_F(WindowTest, MovingOffBeforeTheReleaseStillClicks) {
   WindowAddButton(window, 10, 183, "AB");
   PressAt(25, 190, 2);

@@ -57,8 +57,8 @@ struct ChainsShown {
   std::optional<std::uint16_t> one;
 };
 
-void PrintText(const std::string& name, const SetScan& scan, const ChainsShown& chains) {
-  PrintLine(name + ": " + scan.magic + ", " + std::to_string(PictureCount) +
+void PrintText(const std::string& name, const std::string& magic, const ChainsShown& chains) {
+  PrintLine(name + ": " + magic + ", " + std::to_string(PictureCount) +
             (PictureCount == 1 ? " picture" : " pictures") + ", header-extra " + HeaderExtraHex());
   PrintLine("position  width x height  next  speed  extra");
   for (std::uint16_t p = 0; p < PictureCount; ++p) {
@@ -108,8 +108,8 @@ std::string JsonChain(const PlayedChain& chain) {
   return json + "]}";
 }
 
-void PrintJson(const SetScan& scan) {
-  PrintLine("{\"magic\": " + JsonString(scan.magic) +
+void PrintJson(const std::string& magic) {
+  PrintLine("{\"magic\": " + JsonString(magic) +
             ", \"count\": " + std::to_string(PictureCount) + ", \"headerExtra\": \"" +
             HeaderExtraHex() + "\", \"pictures\": [");
   for (std::uint16_t p = 0; p < PictureCount; ++p) {
@@ -134,18 +134,18 @@ int RunInfo(std::span<const std::string> words) {
   }
   if (one && arguments.Has("--chains")) throw UsageError("--chain N or --chains, not both");
   const std::string& name = arguments.positional[0];
-  const SetScan scan = LoadSet(name);
+  const ParsedSet parsed = LoadSet(name);
   if (json) {
-    PrintJson(scan);
+    PrintJson(parsed.set.magic);
   } else {
     ChainsShown chains{arguments.Has("--chains"), std::nullopt};
     if (one) {
       if (PictureCount == 0) throw UsageError("--chain: the set has no pictures");
       chains.one = static_cast<std::uint16_t>(ParseNumber(*one, PictureCount - 1u, "--chain"));
     }
-    PrintText(name, scan, chains);
+    PrintText(name, parsed.set.magic, chains);
   }
-  ReportProblems(name, scan);
+  ReportProblems(name, parsed);
   return ExitOk;
 }
 

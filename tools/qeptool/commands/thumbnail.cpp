@@ -27,11 +27,12 @@ constexpr unsigned MaxBox = 4096;
 
 // The palette the desktop's launcher gives the editor: SET.col beside the set.
 Palette ThumbnailPalette(const Arguments& arguments, const std::string& setName) {
-  if (const auto name = arguments.Value("--palette")) return ReadPalette(*name);
+  const auto name = arguments.Value("--palette");
+  if (name) return ReadPalette(*name, PaletteFiles::EditorsOwn);
   const std::string beside = std::filesystem::path(setName).replace_extension(".col").string();
   std::error_code error;
-  if (std::filesystem::is_regular_file(beside, error)) return ReadPalette(beside);
-  return DefaultPalette;
+  if (!std::filesystem::is_regular_file(beside, error)) return DefaultPalette;
+  return ReadPalette(beside, PaletteFiles::EditorsOwn);
 }
 
 unsigned BoxSize(const std::optional<std::string>& text) {
@@ -55,7 +56,8 @@ int RunThumbnail(std::span<const std::string> words) {
   RequireOutputFormat(arguments.positional[1], "PNG", "OUT.png");
   const Palette palette = ThumbnailPalette(arguments, name);
 
-  ReportProblems(name, LoadSet(name));
+  const ParsedSet parsed = LoadSet(name, SetReading::FirstPicture);
+  ReportProblems(name, parsed);
   RequireDrawable({0});
   const Picture& picture = PictureTable[0];
   if (picture.width == 0 || picture.height == 0) {

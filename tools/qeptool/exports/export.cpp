@@ -4,7 +4,7 @@
 
 #include "cli/tool_error.h"
 #include "pictures/picture_set.h"
-#include "pictures/set_file_format.h"
+#include "pictures/set_codec.h"
 #include "widgets/bevels.h"
 
 ExportColours MatchExportColours(const Palette& palette) {
