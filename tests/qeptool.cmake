@@ -36,4 +36,5 @@ target_compile_definitions(qeptool_process_tests PRIVATE QEPTOOL_PATH="$<TARGET_
                            QEP_SAMPLE_SET="${PROJECT_SOURCE_DIR}/examples/sample.qep"
                            QEP_SAMPLE_PALETTE="${PROJECT_SOURCE_DIR}/examples/sample.col")
 add_dependencies(qeptool_process_tests qeptool qep_stub_library)
-gtest_discover_tests(qeptool_process_tests DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(qeptool_process_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                     PROPERTIES LABELS process)

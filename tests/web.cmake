@@ -6,11 +6,11 @@ if(QEP_SYSTEM_TESTS)
   add_test(NAME web.build
            COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/build-web --into ${web_build}
                    --asset-compiler $<TARGET_FILE:qep-asset-compiler> -DQEP_WERROR=${QEP_WERROR})
-  set_tests_properties(web.build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 1800)
+  set_tests_properties(web.build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 1800 LABELS web)
   foreach(name background editing errors input pixels)
     add_test(NAME web.${name} COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/web/${name}.test.mjs)
     set_tests_properties(web.${name} PROPERTIES
-      FIXTURES_REQUIRED web_site RESOURCE_LOCK browser TIMEOUT 300
+      FIXTURES_REQUIRED web_site RESOURCE_LOCK browser TIMEOUT 300 LABELS web
       ENVIRONMENT "QEP_WEB_SITE=${web_build}/site;QEP_HEADLESS=$<TARGET_FILE:qepedit-headless>")
   endforeach()
 endif()
