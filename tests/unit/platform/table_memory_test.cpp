@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/address_sanitizer.h"
+
 namespace {
 
 // The process's mapped address space, in kB.
@@ -53,7 +55,7 @@ TEST(TableMemory, EveryByteOfATableIsItsOwnWhateverItsSize) {
 
 // A table that is freed gives back all that was mapped for it, its alignment included.
 TEST(TableMemory, FreedTablesGiveTheirMemoryBack) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QEP_ADDRESS_SANITIZER)
   GTEST_SKIP() << "the address sanitizer holds freed memory back for its own checks";
 #endif
   const auto round = [] {
