@@ -26,5 +26,6 @@ foreach(name IN LISTS fuzz_targets)
   string(REGEX REPLACE "_fuzz$" "" reader ${name})
   add_test(NAME fuzz.${reader}
            COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/run-fuzz ${CMAKE_BINARY_DIR} ${reader})
-  set_tests_properties(fuzz.${reader} PROPERTIES LABELS "fuzz;hardening")
+  # Among the longest tests: started first, the short ones fill the cores around them.
+  set_tests_properties(fuzz.${reader} PROPERTIES LABELS "fuzz;hardening" COST 100)
 endforeach()
