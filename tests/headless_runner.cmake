@@ -10,4 +10,5 @@ foreach(case malformed_script missing_script script_folder script_time_overflow 
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/headless_runner/run_case.sh ${case}
                    $<TARGET_FILE:qepedit-headless> ${PROJECT_SOURCE_DIR}/examples/sample.qep
                    ${PROJECT_VERSION})
+  set_tests_properties(headless_runner.${case} PROPERTIES LABELS process)
 endforeach()
