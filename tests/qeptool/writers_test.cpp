@@ -145,8 +145,8 @@ TEST(Writers, QuitSignalsDuringASaveLeaveNothingBeside) {
   RecordProperty("ended_by_signal", endedBySignal);
 }
 
-// A file-size limit is a failed write, never the end of the process by SIGXFSZ: staged, the old
-// set stays; in place, it is still a set of the same pictures.
+// A file-size limit is a failed write, never the end of the process by SIGXFSZ, and the old set
+// stays: staged, it was never touched; in place, the limit is seen before the first byte.
 TEST(Writers, AFileSizeLimitIsAFailedWrite) {
   for (const bool inPlace : {false, true}) {
     SCOPED_TRACE(inPlace ? "in place" : "staged");
@@ -155,14 +155,14 @@ TEST(Writers, AFileSizeLimitIsAFailedWrite) {
     WriteBytes(folder / "s.qep", set);
     if (inPlace) std::filesystem::create_hard_link(folder / "s.qep", folder / "t.qep");
     const std::vector<std::string> names = folder.Names();
-    // 32 KiB: the first picture's speed is written, the second's not.
+    // 32 KiB: room for the first picture's speed, not for the second's.
     const ToolRun run =
         RunTool(folder.path(), {"set", "s.qep", "all", "--speed", "1"}, "ulimit -f 64;");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "qeptool: cannot write s.qep: the write failed (disk full?)\n");
     const std::vector<std::uint8_t> after = ReadBytes(folder / "s.qep");
     ASSERT_EQ(after.size(), set.size());
-    EXPECT_EQ(SpeedOf(after, 0), inPlace ? 1 : 0);
+    EXPECT_EQ(SpeedOf(after, 0), 0);
     EXPECT_EQ(SpeedOf(after, 1), 0);
     EXPECT_EQ(folder.Names(), names);
   }
