@@ -1,5 +1,6 @@
 // qeptool set among other writers, signals and limits: every change is kept, a writer that never
 // lets go is waited for and then named, and nothing is ever left beside the set.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,9 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                                "seconds)\n"}),
     [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
-// A quit signal at any moment of a run: the process ends by it (or finishes first), the set is
-// the old one or the new one, and no staging file stays.
-TEST(Writers, QuitSignalsDuringASaveLeaveNothingBeside) {
+// A signal that ends the process, at any moment of a run: the process ends by it (or finishes
+// first), the set is the old one or the new one, and no staging file stays.
+TEST(Writers, EndingSignalsDuringASaveLeaveNothingBeside) {
+  // SIGQUIT's core dump would be a file beside the set.
+  const struct rlimit noCore {0, 0};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
   TempFolder folder;
   const std::vector<std::uint8_t> oldSet = SetFile(Pictures(300, 0));
   std::vector<QepRecord> changed = Pictures(300, 0);
@@ -125,7 +129,7 @@ TEST(Writers, QuitSignalsDuringASaveLeaveNothingBeside) {
   std::mt19937 random(11);
   std::uniform_int_distribution<long> delay_us(run_us / 3, run_us);
   int endedBySignal = 0;
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE}) {
     for (int attempt = 0; attempt < 12; ++attempt) {
       SCOPED_TRACE(std::string(strsignal(signal)) + ", attempt " + std::to_string(attempt));
       WriteBytes(folder / "s.qep", oldSet);
