@@ -8,6 +8,7 @@
 #include <set>
 
 #include "file_calls.h"
+#include "save_signals.h"
 
 namespace {
 
@@ -52,6 +53,15 @@ int FileBatch::Fail(const std::string& name, int error) {
 }
 
 int FileBatch::Add(const std::string& name, std::span<const std::uint8_t> bytes) {
+  // A file-size limit is a failed write, and no signal ends the process between the create of a
+  // staging file and its entry in the list the destructor clears.
+  HoldSignalsForSave();
+  const int error = AddHeld(name, bytes);
+  ReleaseSignalsAfterSave();
+  return error;
+}
+
+int FileBatch::AddHeld(const std::string& name, std::span<const std::uint8_t> bytes) {
   struct stat info {};
   const bool exists = ::stat(name.c_str(), &info) == 0;
   if (exists && !S_ISREG(info.st_mode)) {
@@ -78,20 +88,7 @@ int FileBatch::Add(const std::string& name, std::span<const std::uint8_t> bytes)
   return error == 0 ? 0 : Fail(name, error);
 }
 
-int FileBatch::Commit() {
-  std::set<std::string> folders;
-  for (std::size_t i = 0; i < staged_.size(); ++i) {
-    const Staged& file = staged_[i];
-    folders.insert(FolderOf(file.target));
-    if (calls::Rename(file.staging.c_str(), file.target.c_str()) != 0) {
-      const int error = errno;
-      staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(i));
-      return Fail(file.target, error);
-    }
-  }
-  staged_.clear();
-  // One flush of each file system the files are on puts their contents and their names on the
-  // disk together.
+int FileBatch::SyncFileSystems(const std::set<std::string>& folders) {
   for (const std::string& folder : folders) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return Fail(folder, errno);
@@ -101,4 +98,30 @@ int FileBatch::Commit() {
     if (result != 0) return Fail(folder, error);
   }
   return 0;
+}
+
+int FileBatch::Commit() {
+  HoldSignalsForSave();
+  const int error = CommitHeld();
+  ReleaseSignalsAfterSave();
+  return error;
+}
+
+int FileBatch::CommitHeld() {
+  std::set<std::string> folders;
+  for (const Staged& file : staged_) folders.insert(FolderOf(file.target));
+  // One flush of each file system the files are on puts their contents on the disk before any
+  // takes its name, so a crash cannot leave a partial file under a final name; a second one puts
+  // the names there.
+  if (const int error = SyncFileSystems(folders); error != 0) return error;
+  for (std::size_t i = 0; i < staged_.size(); ++i) {
+    const Staged& file = staged_[i];
+    if (calls::Rename(file.staging.c_str(), file.target.c_str()) != 0) {
+      const int error = errno;
+      staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(i));
+      return Fail(file.target, error);
+    }
+  }
+  staged_.clear();
+  return SyncFileSystems(folders);
 }

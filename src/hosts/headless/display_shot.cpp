@@ -2,9 +2,10 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
+#include <cstdint>
+#include <vector>
 
+#include "platform/file_batch.h"
 #include "platform/ports.h"
 #include "platform/video.h"
 
@@ -13,12 +14,15 @@ namespace {
 constexpr int DisplayWidth = 320;
 constexpr int DisplayHeight = 200;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+void Append(png_structp png, png_bytep bytes, png_size_t count) {
+  auto& file = *static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  file.insert(file.end(), bytes, bytes + count);
+}
+
+void Flush(png_structp) {}
 
 // libpng reports errors by longjmp, so nothing with a destructor may live in this frame.
-bool WritePng(std::FILE* file, const png_color (&palette)[256]) {
+bool EncodePng(std::vector<std::uint8_t>& file, const png_color (&palette)[256]) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -26,7 +30,7 @@ bool WritePng(std::FILE* file, const png_color (&palette)[256]) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &file, Append, Flush);
   png_set_IHDR(png, info, DisplayWidth, DisplayHeight, 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, 256);
@@ -49,7 +53,10 @@ bool WriteDisplayPng(const std::string& fileName) {
     palette[i] = {widen(dac[i * 3]), widen(dac[i * 3 + 1]), widen(dac[i * 3 + 2])};
   }
 
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "wb"));
-  if (!file || !WritePng(file.get(), palette)) return false;
-  return std::fclose(file.release()) == 0;
+  // Made whole in memory and written beside its name: a file-size limit or a full disk leaves no
+  // partial shot.
+  std::vector<std::uint8_t> file;
+  if (!EncodePng(file, palette)) return false;
+  FileBatch batch;
+  return batch.Add(fileName, file) == 0 && batch.Commit() == 0;
 }
