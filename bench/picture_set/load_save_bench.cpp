@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/tool_error.h"
 #include "pictures/picture_set.h"
-#include "set_loading.h"
-#include "tool_error.h"
+#include "sets/set_loading.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <span>
 
-#include "animation_reader.h"
-#include "animation_set.h"
+#include "cli/tool_error.h"
+#include "formats/animation_reader.h"
 #include "fuzz/fuzz_support.h"
-#include "tool_error.h"
+#include "sets/animation_set.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "cli/tool_error.h"
+#include "formats/manifest.h"
 #include "fuzz/fuzz_support.h"
-#include "manifest.h"
-#include "tool_error.h"
 
 namespace {
 

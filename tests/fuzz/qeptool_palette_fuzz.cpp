@@ -5,10 +5,10 @@
 #include <span>
 #include <string_view>
 
+#include "cli/tool_error.h"
+#include "formats/palette_formats.h"
+#include "formats/png_io.h"
 #include "fuzz/fuzz_support.h"
-#include "palette_formats.h"
-#include "png_io.h"
-#include "tool_error.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <span>
 
+#include "cli/tool_error.h"
+#include "formats/png_io.h"
 #include "fuzz/fuzz_support.h"
-#include "png_io.h"
-#include "tool_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

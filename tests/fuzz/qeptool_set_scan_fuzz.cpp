@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <span>
 
+#include "cli/tool_error.h"
 #include "fuzz/fuzz_support.h"
 #include "pictures/picture_set.h"
-#include "set_loading.h"
-#include "set_scan.h"
-#include "tool_error.h"
+#include "sets/set_loading.h"
+#include "sets/set_scan.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   CatchProgramExits();  // qeptool's own hook: the program's code ends in a ToolError

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
-#include "commands.h"
-#include "tool_error.h"
+#include "cli/arguments.h"
+#include "cli/output.h"
+#include "cli/tool_error.h"
+#include "commands/commands.h"
 
 namespace {
 

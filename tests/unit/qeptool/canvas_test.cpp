@@ -1,4 +1,4 @@
-#include "canvas.h"
+#include "sets/canvas.h"
 
 #include <gtest/gtest.h>
 

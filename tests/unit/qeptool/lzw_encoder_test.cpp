@@ -1,4 +1,4 @@
-#include "lzw_encoder.h"
+#include "formats/lzw_encoder.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "manifest.h"
+#include "formats/manifest.h"
 
 #include <gtest/gtest.h>
 
 #include <tuple>
 
-#include "tool_error.h"
+#include "cli/tool_error.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "palette_formats.h"
+#include "formats/palette_formats.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "tool_error.h"
+#include "cli/tool_error.h"
 
 namespace {
 

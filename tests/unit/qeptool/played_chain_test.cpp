@@ -1,4 +1,4 @@
-#include "played_chain.h"
+#include "sets/played_chain.h"
 
 #include <gtest/gtest.h>
 

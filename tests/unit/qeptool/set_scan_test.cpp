@@ -1,7 +1,7 @@
 // check and info scan the set the editor's loader has read instead of reading the file again: the
 // problems they find must be those of the byte-by-byte scan, for sets the editor loads and for
 // sets it refuses.
-#include "set_scan.h"
+#include "sets/set_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/tool_error.h"
 #include "pictures/picture_set.h"
 #include "platform/runtime_error.h"
-#include "set_loading.h"
+#include "sets/set_loading.h"
 #include "support/qep_bytes.h"
 #include "support/temp_folder.h"
-#include "tool_error.h"
 
 namespace {
 

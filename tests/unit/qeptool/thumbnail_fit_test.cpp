@@ -1,4 +1,4 @@
-#include "thumbnail.h"
+#include "sets/thumbnail.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "timing.h"
+#include "sets/timing.h"
 
 #include <gtest/gtest.h>
 

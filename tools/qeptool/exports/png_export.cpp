@@ -1,0 +1,82 @@
+#include "exports/png_export.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "cli/files.h"
+#include "cli/progress.h"
+#include "cli/tool_error.h"
+#include "formats/manifest.h"
+#include "formats/png_io.h"
+#include "pictures/picture_set.h"
+#include "pictures/set_file_format.h"
+
+namespace {
+
+constexpr std::string_view TrailingFileName = "trailing.bin";
+
+std::string PictureFileName(std::uint16_t position) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%04u.png", position);
+  return name;
+}
+
+// Where the last record ends in the file the tables were loaded from.
+std::size_t RecordsEnd() {
+  std::size_t end = QepHeaderBytes;
+  for (std::uint16_t p = 0; p < PictureCount; ++p) {
+    end += QepRecordHeaderBytes +
+           QepPixelCount(PictureTable[p].width, PictureTable[p].height);
+  }
+  return end;
+}
+
+}  // namespace
+
+void ExportPictures(const ExportColours& colours, const std::string& folder,
+                    std::string_view magic, std::span<const std::uint8_t> setBytes) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) throw ToolError{"cannot create " + folder + ": " + error.message()};
+
+  const Rgb8Palette palette = WidenPalette(colours.palette);
+  OutputFiles files;
+  Manifest manifest;
+  manifest.headerExtra = HeaderExtra;
+  manifest.magic = std::string(magic);
+  Progress progress("export", "pictures", PictureCount);
+  for (std::uint16_t p = 0; p < PictureCount; ++p) {
+    const Picture& picture = PictureTable[p];
+    const FrameInfo& frame = FrameTable[p];
+    ManifestPicture entry;
+    entry.file = NoPixelsFile;
+    entry.next = frame.Next;
+    entry.speed = frame.Speed;
+    entry.extra = frame.Extra;
+    entry.width = picture.width;
+    entry.height = picture.height;
+    const std::uint16_t stored = QepPixelCount(picture.width, picture.height);
+    const auto pixels = RecordPixels(picture);
+    if (stored != 0) {
+      entry.file = PictureFileName(p);
+      // A pixel count that wrapped leaves fewer bytes than the declared size has pixels: the
+      // PNG holds just those, in one row, and the manifest gives the size the record declares.
+      const bool wrapped = std::uint32_t{picture.width} * picture.height != stored;
+      entry.sizeGiven = wrapped;
+      const std::uint32_t width = wrapped ? stored : picture.width;
+      const std::uint32_t height = wrapped ? 1 : picture.height;
+      // Colour 0 is see-through, as the editor draws it; build reads the indices alone.
+      files.Add(folder + "/" + entry.file,
+                EncodeIndexedPng(width, height, pixels, palette, ColourZero::Transparent));
+    }
+    manifest.pictures.push_back(entry);
+    progress.Step(p + 1u);
+  }
+  const std::size_t end = RecordsEnd();
+  if (setBytes.size() > end) {
+    manifest.trailingFile = TrailingFileName;
+    files.Add(folder + "/" + manifest.trailingFile, setBytes.subspan(end));
+  }
+  files.AddText(folder + "/manifest.txt", FormatManifest(manifest));
+  files.Commit();
+}
