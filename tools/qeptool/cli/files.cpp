@@ -1,5 +1,10 @@
 #include "cli/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -102,6 +107,37 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& name) {
     FileClose(file);
     return bytes;
   });
+}
+
+std::vector<std::uint8_t> ReadRegularFileStart(const std::string& name, std::size_t limit) {
+  RequireName(name);
+  // O_NONBLOCK: a FIFO opens at once rather than waiting for a writer, and is then refused.
+  const int handle = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (handle < 0) throw ToolError{"cannot open " + name + ": " + std::strerror(errno)};
+  struct stat info {};
+  const bool stated = ::fstat(handle, &info) == 0;
+  if (!stated || !S_ISREG(info.st_mode)) {
+    ::close(handle);
+    throw ToolError{name + (stated && S_ISDIR(info.st_mode) ? " is a folder, not a file"
+                                                            : " is not a regular file")};
+  }
+  std::vector<std::uint8_t> bytes(
+      static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(info.st_size), limit)));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(handle, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      ::close(handle);
+      throw ToolError{"cannot read " + name + ": " + std::strerror(error)};
+    }
+    if (got == 0) break;  // shorter than it was a moment ago
+    done += static_cast<std::size_t>(got);
+  }
+  ::close(handle);
+  bytes.resize(done);
+  return bytes;
 }
 
 void WriteFileBytes(const std::string& name, std::span<const std::uint8_t> bytes) {

@@ -15,6 +15,10 @@ inline constexpr std::string_view StandardStreamName = "-";
 // A regular file is read through the program's file services; "-", pipes, FIFOs and devices are
 // read to their end. A folder is refused as one.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& name);
+// At most the first `limit` bytes of a regular file, which is all that is ever read of it. Anything
+// else (a folder, a FIFO, a device, also through a link) is refused before a byte is read, so a
+// hostile name can cost neither time nor memory.
+std::vector<std::uint8_t> ReadRegularFileStart(const std::string& name, std::size_t limit);
 // Holds the one writer's lock on the set `name` while it lives, after waiting for another writer
 // to finish; a set still held by then is a ToolError. Read the set only once this holds it, and
 // every change of the other writers is kept. A file that does not exist yet has no lock to take.

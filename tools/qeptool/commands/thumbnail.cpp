@@ -11,21 +11,24 @@
 #include "formats/palette_file.h"
 #include "formats/palette_formats.h"
 #include "formats/png_io.h"
-#include "pictures/picture_set.h"
 #include "screen/palette.h"
-#include "sets/set_loading.h"
 #include "sets/thumbnail.h"
 
 namespace {
 
 constexpr unsigned MaxBox = 4096;
 
+// The 768 bytes the editor reads of a palette, of a regular file only.
+Palette ReadThumbnailPalette(const std::string& name) {
+  return ParseRawPalette(ReadRegularFileStart(name, PaletteFileBytes), name);
+}
+
 // The palette the desktop's launcher gives the editor: SET.col beside the set.
 Palette ThumbnailPalette(const Arguments& arguments, const std::string& setName) {
-  if (const auto name = arguments.Value("--palette")) return ReadPalette(*name);
+  if (const auto name = arguments.Value("--palette")) return ReadThumbnailPalette(*name);
   const std::string beside = std::filesystem::path(setName).replace_extension(".col").string();
   std::error_code error;
-  if (std::filesystem::is_regular_file(beside, error)) return ReadPalette(beside);
+  if (std::filesystem::is_regular_file(beside, error)) return ReadThumbnailPalette(beside);
   return DefaultPalette;
 }
 
@@ -50,21 +53,21 @@ int RunThumbnail(std::span<const std::string> words) {
   RequireOutputFormat(arguments.positional[1], "PNG", "OUT.png");
   const Palette palette = ThumbnailPalette(arguments, name);
 
-  ReportProblems(name, LoadSet(name));
-  RequireDrawable({0});
-  const Picture& picture = PictureTable[0];
+  // File managers run this on every set they show, hostile ones among them: the header and the
+  // first record are all it reads, whatever the set declares or holds.
+  const FirstPicture picture = FirstPictureOf(ReadRegularFileStart(name, FirstPictureBytes), name);
+  RequireDrawable(0, picture.width, picture.height);
   if (picture.width == 0 || picture.height == 0) {
     throw ToolError{name + ": picture 0 has no pixels"};
   }
   // A drawable picture's record holds all its pixels, width x height being below 65,536.
-  const std::span<const std::uint8_t> pixels = RecordPixels(picture);
-  if (pixels.size() < std::size_t{picture.width} * picture.height) {
+  if (picture.pixels.size() < std::size_t{picture.width} * picture.height) {
     throw ToolError{name + ": picture 0 holds fewer pixels than its size"};
   }
   const ThumbnailSize size = FitThumbnail(picture.width, picture.height, box);
   WriteFileBytes(arguments.positional[1],
                  EncodeIndexedPng(size.width, size.height,
-                                  ResamplePixels(pixels, picture.width, picture.height, size),
+                                  ResamplePixels(picture.pixels, picture.width, picture.height, size),
                                   WidenPalette(palette), ColourZero::Transparent));
   return ExitOk;
 }
@@ -77,6 +80,10 @@ that fits, a larger one reduced to fit; pixels are repeated or left out, never b
 is transparent, as on the editor's stage. The colours come from PAL, else from the palette file
 of the set's name with the extension .col beside it (as the desktop launcher opens it), else from
 the editor's built-in default palette.
+
+Only the set's header and first record and the palette's first 768 bytes are read, of regular
+files only (a folder, FIFO or device is refused at once), and nothing is said of the rest of the
+set: a thumbnail costs the same whatever the set declares or holds.
 
 Exit status: 0 written; 1 the set or palette cannot be read, picture 0 has no pixels or is wider
 or taller than 255, or the output cannot be written; 2 wrong usage.
