@@ -1,7 +1,6 @@
 #include "dos_files.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,17 +123,6 @@ void FileOpen(DosFile& file, std::string_view name, FileMode mode, CodeLocation 
 
 namespace {
 
-// Opens a fresh staging file for target; -1 with errno set when the folder refuses it.
-int CreateStagingFile(const SaveTarget& target, std::string& staging) {
-  staging = StagingTemplate(target);
-  const int fd = calls::CreateUnique(staging.data());
-  if (fd < 0) return -1;
-  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  // Locked from the start and until renamed: what tells a later save it is not a leftover.
-  TryLock(fd);
-  return fd;
-}
-
 void CreateNewFile(DosFile& file, const SaveTarget& target, CodeLocation where) {
   file.finalName = target.name;
   if (!StagingNameFits(target)) {
@@ -250,19 +238,6 @@ void FileRead(DosFile& file, std::span<std::uint8_t> bytes, CodeLocation where) 
 
 namespace {
 
-// Writes all of bytes; false with errno set when the file takes no more. done counts what went.
-bool WriteAll(int handle, std::span<const std::uint8_t> bytes, std::size_t& done) {
-  done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = calls::Write(handle, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put == 0) errno = ENOSPC;
-    if (put <= 0) return false;
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
 // The staging file's contents so far, read back before it goes.
 bool ReadBack(int handle, std::vector<std::uint8_t>& bytes) {
   const off_t length = ::lseek(handle, 0, SEEK_CUR);
@@ -320,43 +295,20 @@ void FileWrite(DosFile& file, std::span<const std::uint8_t> bytes, CodeLocation 
 
 namespace {
 
-// Whether the file-size limit lets the file grow to length.
-bool WithinSizeLimit(std::size_t length) {
-  struct rlimit limit {};
-  return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
-         length <= limit.rlim_cur;
-}
-
-// Whether the disk has the room for length bytes of the file, reserved in it now. A file system
-// that cannot reserve leaves the question open, and the write goes ahead.
-bool RoomReserved(int handle, std::size_t length) {
-  if (length == 0 || calls::Reserve(handle, static_cast<off_t>(length)) == 0) return true;
-  return errno != ENOSPC && errno != EDQUOT && errno != EFBIG && errno != EIO;
-}
-
-// In place: the kept bytes from the start are the file; the rest of the old contents goes. Until
-// the first byte is written the old file is whole, so every check that can come first does.
+// In place: the kept bytes from the start are the file; the rest of the old contents goes.
 void FinishInPlace(DosFile& file, CodeLocation where) {
-  const std::size_t length = file.pending.size();
-  if (!WithinSizeLimit(length) || !RoomReserved(file.handle, length)) {
-    calls::Close(file.handle);
-    if (file.newFile) ::unlink(file.finalName.c_str());
-    RunError(DiskWriteError, where);
+  const InPlaceResult result = WriteInPlace(file.handle, file.pending);
+  if (result == InPlaceResult::Written) {
+    if (file.newFile) SyncFolder(FolderOf(file.finalName));
+    return;
   }
-  std::size_t written = 0;
-  const bool wrote = WriteAll(file.handle, file.pending, written);
-  const bool failed = !wrote || calls::Truncate(file.handle, static_cast<off_t>(length)) != 0 ||
-                      calls::Sync(file.handle) != 0;
-  if (calls::Close(file.handle) != 0 || failed) {
-    if (file.newFile) {
-      ::unlink(file.finalName.c_str());
-    } else if (written > 0 || wrote) {
-      ConsoleWriteHostError("The save of " + file.finalName +
-                            " failed part-way: the file on disk is now damaged.");
-    }
-    RunError(DiskWriteError, where);
+  if (file.newFile) {
+    ::unlink(file.finalName.c_str());
+  } else if (result == InPlaceResult::Damaged) {
+    ConsoleWriteHostError("The save of " + file.finalName +
+                          " failed part-way: the file on disk is now damaged.");
   }
-  if (file.newFile) SyncFolder(FolderOf(file.finalName));
+  RunError(DiskWriteError, where);
 }
 
 [[noreturn]] void AbandonStaging(const DosFile& file, int lockHandle, std::uint16_t code,

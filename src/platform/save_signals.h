@@ -12,3 +12,9 @@ void HoldSignalsForSave();
 void ReleaseSignalsAfterSave();
 // Lifts every hold, at the program's end after its files are closed and cleaned up.
 void ReleaseAllSignalHolds();
+
+// Files that a signal ending the process outside a hold removes on its way out: the staging files
+// of a group of outputs that waits for its last one. A signal the program ignores or handles
+// itself is left to it.
+void RemoveOnEndingSignal(const char* name);  // the name must live until Keep... is called
+void KeepOnEndingSignal(const char* name);
