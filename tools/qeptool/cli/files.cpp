@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,13 +83,39 @@ std::string MakePrivateFolder() {
   throw ToolError{"cannot make a temporary folder in " + base.string() + ": " + error.message()};
 }
 
+std::string ParentFolder(const std::string& name) {
+  const fs::path parent = fs::path(name).parent_path();
+  return parent.empty() ? "." : parent.string();
+}
+
+// An output name is a regular file, through links, or a new one: a folder, a FIFO (whose open
+// would wait for a reader for ever) or a device is refused before anything is opened.
+void RequireOutputFile(const std::string& name) {
+  struct stat info {};
+  if (::stat(name.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) throw ToolError{name + " is a folder, not a file"};
+    if (!S_ISREG(info.st_mode)) throw ToolError{name + " is not a regular file"};
+  }
+  // The program's file services say only "access denied" for it.
+  struct statvfs system {};
+  const std::string where = ::stat(name.c_str(), &info) == 0 ? name : ParentFolder(name);
+  if (::statvfs(where.c_str(), &system) == 0 && (system.f_flag & ST_RDONLY) != 0) {
+    throw ToolError{"cannot write " + name + ": read-only file system"};
+  }
+}
+
 }  // namespace
 
 SetWriterLock::SetWriterLock(const std::string& name) {
   RequireName(name);
-  if (LockFileForWriting(name, LockPatience_ms) == LockOutcome::InUse) {
+  const LockOutcome outcome = LockFileForWriting(name, LockPatience_ms);
+  if (outcome == LockOutcome::InUse) {
     throw ToolError{name + ": in use by another program (still after " +
                     std::to_string(LockPatience_ms / 1000) + " seconds)"};
+  }
+  // Saving unguarded could lose another writer's changes unseen.
+  if (outcome == LockOutcome::Failed) {
+    throw ToolError{"cannot lock " + name + ": " + std::strerror(errno)};
   }
 }
 
@@ -143,6 +170,7 @@ std::vector<std::uint8_t> ReadRegularFileStart(const std::string& name, std::siz
 void WriteFileBytes(const std::string& name, std::span<const std::uint8_t> bytes) {
   RequireName(name);
   const std::string target = IsStandardStream(name) ? std::string() : name;
+  if (!target.empty()) RequireOutputFile(target);
   WithProgramCode(name, FileUse::Write, [&] {
     DosFile file;
     FileCreate(file, target);
@@ -183,7 +211,15 @@ std::span<const std::uint8_t> SetInput::bytes() const {
 namespace {
 
 ToolError BatchError(const FileBatch& batch, int error) {
-  return ToolError{"cannot write " + batch.FailedName() + ": " + std::strerror(error)};
+  const std::string& name = batch.FailedName();
+  if (error == EISDIR) return ToolError{name + " is a folder, not a file"};
+  if (error == ENXIO) return ToolError{name + " is not a regular file"};
+  if (error == EROFS) return ToolError{"cannot write " + name + ": read-only file system"};
+  if (batch.FailedFileDamaged()) {
+    return ToolError{"cannot write " + name + ": " + std::strerror(error) +
+                     "; written in place part-way, the file on disk is now damaged"};
+  }
+  return ToolError{"cannot write " + name + ": " + std::strerror(error)};
 }
 
 }  // namespace
@@ -191,6 +227,7 @@ ToolError BatchError(const FileBatch& batch, int error) {
 void OutputFiles::Add(const std::string& name, std::span<const std::uint8_t> bytes) {
   RequireName(name);
   if (IsStandardStream(name)) return WriteFileBytes(name, bytes);
+  RequireOutputFile(name);
   if (const int error = batch_.Add(name, bytes); error != 0) throw BatchError(batch_, error);
 }
 
