@@ -11,6 +11,7 @@
 #include "cli/tool_error.h"
 #include "commands/commands.h"
 #include "formats/animation_reader.h"
+#include "formats/listed_files.h"
 #include "formats/manifest.h"
 #include "formats/output_names.h"
 #include "formats/png_io.h"
@@ -35,10 +36,19 @@ struct ColourTable {
   std::vector<std::uint8_t> rgb;
 };
 
-std::string RelativeTo(const std::string& manifestName, const std::string& file) {
-  const std::filesystem::path path(file);
-  if (path.is_absolute()) return file;
-  return (std::filesystem::path(manifestName).parent_path() / path).string();
+// Where the manifest's names may lead, and the manifest's own name.
+struct Listing {
+  std::string manifestName;
+  bool allowOutside = false;
+};
+
+// The path of a file the manifest names; its problems are reported at the manifest's line.
+std::string ListedPath(const Listing& listing, const std::string& file, const std::string& where) {
+  try {
+    return ListedFilePath(listing.manifestName, file, listing.allowOutside);
+  } catch (const ToolError& error) {
+    throw ToolError{where + error.message};
+  }
 }
 
 // A file the manifest names; its problems are reported at the manifest's line.
@@ -111,13 +121,13 @@ void WarnOfWideSides(const BuiltPicture& picture, std::size_t position, const st
   }
 }
 
-BuiltPicture ReadPicture(const ManifestPicture& entry, const std::string& manifestName,
+BuiltPicture ReadPicture(const ManifestPicture& entry, const Listing& listing,
                          std::optional<ColourTable>& reference) {
-  const std::string where = manifestName + ":" + std::to_string(entry.line) + ": ";
+  const std::string where = listing.manifestName + ":" + std::to_string(entry.line) + ": ";
   BuiltPicture picture{entry.width, entry.height, entry.next, entry.speed, entry.extra, {}};
   if (entry.file == NoPixelsFile) return picture;
 
-  const std::string file = RelativeTo(manifestName, entry.file);
+  const std::string file = ListedPath(listing, entry.file, where);
   const std::vector<std::uint8_t> bytes = ReadListedFile(file, where);
   PngImage image;
   try {
@@ -173,8 +183,9 @@ std::vector<std::uint8_t> SetFileBytes(const Manifest& manifest,
 }
 
 // The set a manifest describes, every picture read and checked before anything is written.
-std::vector<std::uint8_t> BuildFromManifest(const std::string& manifestName,
+std::vector<std::uint8_t> BuildFromManifest(const Listing& listing,
                                             std::span<const std::uint8_t> text) {
+  const std::string& manifestName = listing.manifestName;
   const Manifest manifest =
       ParseManifest({reinterpret_cast<const char*>(text.data()), text.size()}, manifestName);
   for (const std::string& warning : manifest.warnings) PrintError(warning);
@@ -183,15 +194,15 @@ std::vector<std::uint8_t> BuildFromManifest(const std::string& manifestName,
   std::optional<ColourTable> reference;
   Progress progress("build", "pictures", manifest.pictures.size());
   for (const ManifestPicture& entry : manifest.pictures) {
-    pictures.push_back(ReadPicture(entry, manifestName, reference));
+    pictures.push_back(ReadPicture(entry, listing, reference));
     WarnOfWideSides(pictures.back(), pictures.size() - 1,
                     manifestName + ":" + std::to_string(entry.line) + ": ");
     progress.Step(pictures.size());
   }
   std::vector<std::uint8_t> trailing;
   if (!manifest.trailingFile.empty()) {
-    trailing = ReadListedFile(RelativeTo(manifestName, manifest.trailingFile),
-                              manifestName + ":" + std::to_string(manifest.trailingLine) + ": ");
+    const std::string where = manifestName + ":" + std::to_string(manifest.trailingLine) + ": ";
+    trailing = ReadListedFile(ListedPath(listing, manifest.trailingFile, where), where);
   }
   return SetFileBytes(manifest, pictures, trailing);
 }
@@ -230,7 +241,7 @@ std::vector<std::uint8_t> BuildFromAnimation(const std::string& name,
 }
 
 int RunBuild(std::span<const std::string> words) {
-  const Arguments arguments = ParseArguments(words, {"-o", "--palette-out"}, {});
+  const Arguments arguments = ParseArguments(words, {"-o", "--palette-out"}, {"--allow-outside"});
   RequirePositional(arguments, 1, "MANIFEST");
   const auto output = arguments.Value("-o");
   if (!output) throw UsageError("missing -o SET");
@@ -244,7 +255,9 @@ int RunBuild(std::span<const std::string> words) {
   if (paletteOut && !animation) throw UsageError("--palette-out goes with an animated GIF or PNG");
   Palette palette{};
   const std::vector<std::uint8_t> set = animation ? BuildFromAnimation(inputName, input, palette)
-                                                  : BuildFromManifest(inputName, input);
+                                                  : BuildFromManifest(
+                                                        {inputName, arguments.Has("--allow-outside")},
+                                                        input);
   if (animation && !paletteOut && palette != DefaultPalette) {
     PrintError("note: the set's colours are not all in the default palette; --palette-out PAL "
                "writes the palette to start the editor with");
@@ -257,7 +270,7 @@ int RunBuild(std::span<const std::string> words) {
   return ExitOk;
 }
 
-constexpr std::string_view Help = R"(usage: qeptool build MANIFEST -o SET
+constexpr std::string_view Help = R"(usage: qeptool build MANIFEST -o SET [--allow-outside]
        qeptool build ANIMATION.gif|ANIMATION.png -o SET [--palette-out PAL]
 
 The input is told by its content: a GIF or a PNG is an animation, anything else a manifest.
@@ -283,6 +296,12 @@ the pixel bytes of a picture that declares W x H but whose pixel count wrapped (
   trailing= FILE       bytes to write after the last record
 
 "qeptool export --png" writes such a manifest, and build gives back the set byte for byte.
+Every FILE (pictures and trailing=) is a relative name inside the manifest's folder: an absolute
+name, one with "..", or one that leads outside the folder through a symbolic link is refused with
+its line, unless --allow-outside is given (for a manifest of your own); a folder, a FIFO or a
+device is refused always. A manifest that came with a download cannot copy your other files into
+a set you then share.
+
 MANIFEST "-" is standard input (its FILEs then relative to the current folder), SET "-" standard
 output. Any problem (a missing file, a PNG that is not indexed, a colour that has no match, a
 malformed line) is reported with the manifest line, and no output file is written.
