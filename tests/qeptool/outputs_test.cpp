@@ -210,4 +210,45 @@ TEST(Outputs, AnInPlaceBuildWithoutRoomLeavesTheOldFile) {
   EXPECT_EQ(ReadBytes(folder / "out.qep"), old);
 }
 
+// Names up to the file system's limit of 255 bytes, where a staging name cannot be longer: every
+// output form makes and then replaces such a file.
+TEST(Outputs, NamesUpToTheFileSystemsLimitAreWritten) {
+  TempFolder folder;
+  WriteBytes(folder / "set.qep", SmallSet());
+  for (const std::size_t length : {245u, 255u}) {
+    const std::string stem(length - 4, 'n');
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"export", "set.qep", "-o", stem + ".gif"},
+          {"export", "set.qep", "-o", stem + ".png"},
+          {"export", "set.qep", "--sheet", stem + ".png"},
+          {"thumbnail", "set.qep", stem + ".png"},
+          {"build", "set.gif", "-o", stem + ".qep"}}) {
+      SCOPED_TRACE(words[0] + " " + words[2] + " of " + std::to_string(length));
+      if (words[0] == "build") {
+        ASSERT_EQ(RunTool(folder.path(), {"export", "set.qep", "-o", "set.gif"}).status, 0);
+      }
+      for (int round = 0; round < 2; ++round) {
+        const ToolRun run = RunTool(folder.path(), words);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_GT(fs::file_size(folder / words.back()), 0u);
+      }
+      fs::remove(folder / words.back());
+      fs::remove(folder / "set.gif");
+      EXPECT_EQ(folder.Names(), std::vector<std::string>{"set.qep"});
+    }
+  }
+}
+
+// A name with terminal escapes or a newline, from the command line or a manifest, is printed
+// with its control bytes as \xNN.
+TEST(Outputs, ControlBytesInNamesArePrintedEscaped) {
+  TempFolder folder;
+  WriteBytes(folder / "set.qep", SmallSet());
+  WriteText(folder / "m.txt", "\"\x1B[2Jgone\x07.png\"\n");
+  const ToolRun missing = RunTool(folder.path(), {"info", "\x1B]0;title\x07\n.qep"});
+  EXPECT_EQ(missing.err, "qeptool: cannot open \\x1B]0;title\\x07\\x0A.qep: file not found\n");
+  const ToolRun listed = RunTool(folder.path(), {"build", "m.txt", "-o", "out.qep"});
+  EXPECT_EQ(listed.err, "qeptool: m.txt:1: cannot open \\x1B[2Jgone\\x07.png: file not found\n");
+}
+
 }  // namespace
