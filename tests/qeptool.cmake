@@ -12,7 +12,6 @@ add_executable(qeptool_process_tests
   qeptool/export_png_test.cpp
   qeptool/info_test.cpp
   qeptool/inputs_test.cpp
-  qeptool/libraries_test.cpp
   qeptool/outputs_test.cpp
   qeptool/palette_test.cpp
   qeptool/round_trip_test.cpp
@@ -29,12 +28,9 @@ find_package(PNG REQUIRED)
 # The platform gives the tests the lock another editor or qeptool would hold.
 target_link_libraries(qeptool_process_tests PRIVATE qep_platform qep_test_support GTest::gtest_main
                       PNG::PNG GIF::GIF)
-# Stands in for an image library that is installed but broken.
-add_library(qep_stub_library SHARED qeptool/stub_library.cpp)
 target_compile_definitions(qeptool_process_tests PRIVATE QEPTOOL_PATH="$<TARGET_FILE:qeptool>"
-                           QEP_STUB_LIBRARY="$<TARGET_FILE:qep_stub_library>"
                            QEPTOOL_VERSION="${PROJECT_VERSION}"
                            QEP_SAMPLE_SET="${PROJECT_SOURCE_DIR}/examples/sample.qep"
                            QEP_SAMPLE_PALETTE="${PROJECT_SOURCE_DIR}/examples/sample.col")
-add_dependencies(qeptool_process_tests qeptool qep_stub_library)
+add_dependencies(qeptool_process_tests qeptool)
 gtest_discover_tests(qeptool_process_tests DISCOVERY_MODE PRE_TEST)

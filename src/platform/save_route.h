@@ -1,5 +1,6 @@
 #pragma once
-// Inside the platform layer: how a save reaches an existing regular file. The staged route writes
+// How a save reaches an existing regular file: the route of the file services, shared with the
+// companion tool's writers so that every output keeps what it replaces. The staged route writes
 // a new file beside it and renames it over the name, so a failure leaves the old file whole; it is
 // taken only where the new file can be made everything the old one was. Elsewhere the file is
 // written in place, as a plain create-and-write would.

@@ -1,7 +1,8 @@
 #pragma once
-// Inside the platform layer: signals held off while a file is being written, so that no signal
-// that would end the process lands between the create and the rename, and a file-size limit is a
-// failed write rather than the end of the process.
+// Signals held off while a file is being written (by the file services, and by the hosts' and
+// the companion tool's writers), so that no signal that would end the process lands between the
+// create and the rename, and a file-size limit is a failed write rather than the end of the
+// process.
 
 // Nested: the first hold takes effect, the matching last release lifts it. Every signal whose
 // default action ends the process and that others send (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,

@@ -16,9 +16,13 @@ lintian --info "$deb" > "$work/lintian.txt" 2>&1 || fail "lintian: $(cat "$work/
 ! grep -Eq '^[EW]: ' "$work/lintian.txt" || fail "lintian: $(grep -E '^[EW]: ' "$work/lintian.txt")"
 
 [ "$(dpkg-deb -f "$deb" Section)" = graphics ] || fail "section is not graphics"
-for library in libsdl2-2.0-0 libpng16-16 libgif7; do
-  dpkg-deb -f "$deb" Depends | grep -q "$library" || fail "no dependency on $library"
+# dpkg-shlibdeps names each library the programs link, the C++ runtime among them, once.
+depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed -E 's/^ *//; s/[ (].*//' | sort)
+for library in libsdl2-2.0-0 libpng16-16 libgif7 zlib1g libstdc++6; do
+  grep -qx "$library" <<<"$depends" || fail "no dependency on $library: $depends"
 done
+repeated=$(uniq -d <<<"$depends")
+[ -z "$repeated" ] || fail "named more than once in Depends: $repeated"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||; s|/$||' | sort > "$work/deb.txt"
 for file in usr/bin/qepedit usr/bin/qepedit-headless usr/bin/qeptool \
             usr/share/qepedit/gui.fnt usr/share/qepedit/narrow.vsp \

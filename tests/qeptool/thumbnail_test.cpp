@@ -41,11 +41,13 @@ TEST(Thumbnail, FirstPictureEnlargedByWholePixelsWithColour0Transparent) {
 TEST(Thumbnail, ColoursComeFromTheGivenPaletteElseTheOneBesideTheSet) {
   TempFolder folder;
   WriteBytes(folder / "walk.qep", TwoPictureSet());
-  std::vector<std::uint8_t> beside(768, 0), given(768, 0);
+  std::vector<std::uint8_t> beside(768, 0), given(768, 0), bright(768, 0);
   beside[7 * 3] = 63;     // colour 7 red
   given[7 * 3 + 2] = 63;  // colour 7 blue
+  bright[7 * 3] = 127;    // no 6-bit value: the editor shows its low six bits, not an 8-bit red
   WriteBytes(folder / "walk.col", beside);
   WriteBytes(folder / "given.col", given);
+  WriteBytes(folder / "bright.col", bright);
 
   struct Case {
     std::vector<std::string> options;
@@ -54,12 +56,14 @@ TEST(Thumbnail, ColoursComeFromTheGivenPaletteElseTheOneBesideTheSet) {
   const std::vector<Case> cases = {
       {{}, {255, 0, 0}},
       {{"--palette", "given.col"}, {0, 0, 255}},
+      {{"--palette", "bright.col"}, {255, 0, 0}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> words = {"thumbnail", "walk.qep", "out.png"};
     words.insert(words.end(), c.options.begin(), c.options.end());
     const ToolRun run = RunTool(folder.path(), words);
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
     const StoredPng png = ReadStoredPng(folder / "out.png");
     ASSERT_EQ(png.palette.size(), 256u);
     EXPECT_EQ(std::vector<std::uint8_t>(png.palette[7].begin(), png.palette[7].end()), c.colour7);

@@ -1,12 +1,18 @@
 #include "display_shot.h"
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/file_batch.h"
 #include "platform/ports.h"
+#include "platform/save_route.h"
+#include "platform/save_signals.h"
 #include "platform/video.h"
 
 namespace {
@@ -42,6 +48,29 @@ bool EncodePng(std::vector<std::uint8_t>& file, const png_color (&palette)[256])
   return true;
 }
 
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Written beside its name and renamed over it once flushed, with the signals that would end the
+// runner held meanwhile: a file-size limit or a full disk leaves no partial shot.
+bool WriteWhole(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
+  HoldSignalsForSave();
+  std::string staging = fileName + ".save-XXXXXX";
+  const int fd = ::mkstemp(staging.data());
+  bool written = fd >= 0;
+  if (written) {
+    std::size_t done = 0;
+    written = WriteAll(fd, bytes, done) && ::fchmod(fd, NewFileMode()) == 0 && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written && std::rename(staging.c_str(), fileName.c_str()) == 0;
+    if (!written) ::unlink(staging.c_str());
+  }
+  ReleaseSignalsAfterSave();
+  return written;
+}
+
 }  // namespace
 
 bool WriteDisplayPng(const std::string& fileName) {
@@ -53,10 +82,8 @@ bool WriteDisplayPng(const std::string& fileName) {
     palette[i] = {widen(dac[i * 3]), widen(dac[i * 3 + 1]), widen(dac[i * 3 + 2])};
   }
 
-  // Made whole in memory and written beside its name: a file-size limit or a full disk leaves no
-  // partial shot.
+  // Made whole in memory first, so that a failure of the file leaves nothing of it.
   std::vector<std::uint8_t> file;
   if (!EncodePng(file, palette)) return false;
-  FileBatch batch;
-  return batch.Add(fileName, file) == 0 && batch.Commit() == 0;
+  return WriteWhole(fileName, file);
 }

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/utf8.h"
+#include "hosts/common/utf8.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_batch.h"
+#include "cli/file_batch.h"
 
 // The name of the standard streams: input where a file is only read, output where one is written.
 inline constexpr std::string_view StandardStreamName = "-";

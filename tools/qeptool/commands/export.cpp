@@ -19,7 +19,7 @@ namespace {
 
 Palette ChoosePalette(const Arguments& arguments) {
   const auto name = arguments.Value("--palette");
-  return name ? ReadPalette(*name) : DefaultPalette;
+  return name ? ReadPalette(*name, PaletteFiles::EditorsOwn) : DefaultPalette;
 }
 
 int RunExport(std::span<const std::string> words) {

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "cli/tool_error.h"
+#include "formats/apng_reader.h"
+#include "formats/gif_reader.h"
 #include "formats/png_chunks.h"
 
 AnimationKind DetectAnimation(std::span<const std::uint8_t> bytes) {

@@ -33,13 +33,7 @@ AnimationKind DetectAnimation(std::span<const std::uint8_t> bytes);
 Animation ReadAnimation(std::span<const std::uint8_t> bytes, const std::string& name,
                         const AnimationLimits& limits);
 
-// The two readers behind ReadAnimation.
-Animation ReadGifAnimation(std::span<const std::uint8_t> bytes, const std::string& name,
-                           const AnimationLimits& limits);
-Animation ReadPngAnimation(std::span<const std::uint8_t> bytes, const std::string& name,
-                           const AnimationLimits& limits);
-
-// What both readers refuse, in the same words.
+// What the GIF and the PNG reader refuse, in the same words.
 void RequireCanvasWithin(std::uint32_t width, std::uint32_t height, const std::string& name,
                          const AnimationLimits& limits);
 void RequireAnotherFrame(std::size_t framesSoFar, const std::string& name,

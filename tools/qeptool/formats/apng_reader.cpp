@@ -1,10 +1,12 @@
+#include "formats/apng_reader.h"
+
+#include <png.h>
+
 #include <algorithm>
 #include <optional>
 
 #include "cli/tool_error.h"
-#include "formats/animation_reader.h"
 #include "formats/png_chunks.h"
-#include "formats/png_library.h"
 
 namespace {
 
@@ -57,13 +59,13 @@ std::vector<std::uint8_t> DecodeFrame(std::span<const std::uint8_t> header,
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   std::vector<std::uint8_t> rgba;
-  if (Png().image_begin_read_from_memory(&image, png.data(), png.size()) != 0) {
+  if (png_image_begin_read_from_memory(&image, png.data(), png.size()) != 0) {
     image.format = PNG_FORMAT_RGBA;
     rgba.resize(std::size_t{control.width} * control.height * 4);
-    if (Png().image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0) return rgba;
+    if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0) return rgba;
   }
   const std::string message = image.message;
-  Png().image_free(&image);
+  png_image_free(&image);
   throw ToolError{name + ": not a readable PNG (" + message + ")"};
 }
 

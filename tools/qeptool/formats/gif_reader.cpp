@@ -1,9 +1,11 @@
+#include "formats/gif_reader.h"
+
+#include <gif_lib.h>
+
 #include <algorithm>
 #include <cstring>
 
 #include "cli/tool_error.h"
-#include "formats/animation_reader.h"
-#include "formats/gif_library.h"
 
 namespace {
 
@@ -26,12 +28,12 @@ public:
   GifFile(std::span<const std::uint8_t> bytes, const std::string& name)
       : input_{bytes}, name_(name) {
     int error = 0;
-    gif_ = Gif().Open(&input_, ReadInput, &error);
+    gif_ = DGifOpen(&input_, ReadInput, &error);
     if (gif_ == nullptr) throw Failure(error);
   }
   ~GifFile() {
     int error = 0;
-    Gif().CloseFile(gif_, &error);
+    DGifCloseFile(gif_, &error);
   }
   GifFile(const GifFile&) = delete;
   GifFile& operator=(const GifFile&) = delete;
@@ -43,7 +45,7 @@ public:
 
 private:
   ToolError Failure(int error) const {
-    const char* text = Gif().ErrorString(error);
+    const char* text = GifErrorString(error);
     return ToolError{name_ + ": not a readable GIF (" + (text != nullptr ? text : "unknown error") +
                      ")"};
   }
@@ -85,20 +87,20 @@ Animation ReadGifAnimation(std::span<const std::uint8_t> bytes, const std::strin
   GraphicsControlBlock control{0, false, 0, NO_TRANSPARENT_COLOR};
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
-    gif.Check(Gif().GetRecordType(gif.operator->(), &record));
+    gif.Check(DGifGetRecordType(gif.operator->(), &record));
     if (record == TERMINATE_RECORD_TYPE) break;
     if (record == EXTENSION_RECORD_TYPE) {
       int code = 0;
       GifByteType* block = nullptr;
-      gif.Check(Gif().GetExtension(gif.operator->(), &code, &block));
+      gif.Check(DGifGetExtension(gif.operator->(), &code, &block));
       if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr) {
-        gif.Check(Gif().ExtensionToGCB(block[0], block + 1, &control));
+        gif.Check(DGifExtensionToGCB(block[0], block + 1, &control));
       }
-      while (block != nullptr) gif.Check(Gif().GetExtensionNext(gif.operator->(), &block));
+      while (block != nullptr) gif.Check(DGifGetExtensionNext(gif.operator->(), &block));
       continue;
     }
     if (record != IMAGE_DESC_RECORD_TYPE) continue;
-    gif.Check(Gif().GetImageDesc(gif.operator->()));
+    gif.Check(DGifGetImageDesc(gif.operator->()));
     RequireAnotherFrame(animation.frames.size(), name, limits);
     const GifImageDesc& desc = gif->Image;
     const std::string frameName = name + ": frame " + std::to_string(animation.frames.size());
@@ -115,7 +117,7 @@ Animation ReadGifAnimation(std::span<const std::uint8_t> bytes, const std::strin
         control.DisposalMode == DISPOSE_PREVIOUS ? canvas : std::vector<std::uint8_t>{};
     std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
     for (const int row : RowOrder(desc.Height, desc.Interlace)) {
-      gif.Check(Gif().GetLine(gif.operator->(), line.data(), desc.Width));
+      gif.Check(DGifGetLine(gif.operator->(), line.data(), desc.Width));
       for (int x = 0; x < desc.Width; ++x) {
         const int index = line[static_cast<std::size_t>(x)];
         if (index == control.TransparentColor) continue;

@@ -4,5 +4,14 @@
 
 #include "screen/palette.h"
 
-// A palette file as the editor loads it; a failure becomes a ToolError.
-Palette ReadPalette(const std::string& name);
+enum class PaletteFiles {
+  // The editor's own file only, read as the editor loads it, so that pictures show in the
+  // colours the editor gives them.
+  EditorsOwn,
+  // Any format palette detects: GIMP, JASC, an indexed PNG, an 8-bit 768-byte file (named .act,
+  // or with a value above 63, with a warning), else the editor's file.
+  AnyFormat,
+};
+
+// A failure becomes a ToolError.
+Palette ReadPalette(const std::string& name, PaletteFiles files);

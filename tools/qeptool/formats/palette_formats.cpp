@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/tool_error.h"
+#include "hosts/common/utf8.h"
 #include "platform/runtime_error.h"
-#include "platform/utf8.h"
 
 namespace {
 

@@ -1,25 +1,13 @@
 #include "formats/png_chunks.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 
 namespace {
 
-// PNG's CRC-32: the reflected polynomial 0xEDB88320, register preset to all ones and inverted at
-// the end. Chunks are small, so a byte a step is fast enough and spares loading zlib for it.
-constexpr std::array<std::uint32_t, 256> CrcTable = [] {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < table.size(); ++n) {
-    std::uint32_t c = n;
-    for (int bit = 0; bit < 8; ++bit) c = (c & 1) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}();
-
 std::uint32_t ChunkCrc(std::span<const std::uint8_t> typeAndData) {
-  std::uint32_t c = 0xFFFFFFFFU;
-  for (const std::uint8_t byte : typeAndData) c = CrcTable[(c ^ byte) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFU;
+  return static_cast<std::uint32_t>(crc32_z(0, typeAndData.data(), typeAndData.size()));
 }
 
 }  // namespace

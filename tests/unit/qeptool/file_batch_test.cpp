@@ -1,4 +1,4 @@
-#include "platform/file_batch.h"
+#include "cli/file_batch.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "file_batch.h"
+#include "cli/file_batch.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "file_calls.h"
-#include "save_route.h"
-#include "save_signals.h"
+#include "platform/file_calls.h"
+#include "platform/save_route.h"
+#include "platform/save_signals.h"
 
 namespace {
 

@@ -1,0 +1,11 @@
+#pragma once
+// Animated and still PNGs, behind ReadAnimation: the animation chunks here, each frame's pixels
+// through libpng.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "formats/animation_reader.h"
+
+Animation ReadPngAnimation(std::span<const std::uint8_t> bytes, const std::string& name,
+                           const AnimationLimits& limits);
