@@ -378,10 +378,14 @@ void FileClose(DosFile& file, CodeLocation where) {
   ReleaseSignalsAfterSave();
 }
 
-std::uint32_t FileSize(DosFile& file, CodeLocation where) {
+std::uint64_t FileLength(DosFile& file, CodeLocation where) {
   struct stat info {};
   if (::fstat(file.handle, &info) != 0) RunError(FileAccessDenied, where);
-  return static_cast<std::uint32_t>(std::min<off_t>(info.st_size, UINT32_MAX));
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::uint32_t FileSize(DosFile& file, CodeLocation where) {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(FileLength(file, where), UINT32_MAX));
 }
 
 std::uint32_t FilePosition(DosFile& file, CodeLocation where) {

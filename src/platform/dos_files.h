@@ -54,6 +54,9 @@ std::size_t FileReadUpTo(DosFile& file, std::span<std::uint8_t> bytes,
                          CodeLocation where = CodeLocation::Here());
 void FileClose(DosFile& file, CodeLocation where = CodeLocation::Here());
 std::uint32_t FileSize(DosFile& file, CodeLocation where = CodeLocation::Here());
+// The whole size, beyond the 4 GiB - 1 that FileSize can say (for the companion tool, whose sets
+// may be larger than the editor's loader reads).
+std::uint64_t FileLength(DosFile& file, CodeLocation where = CodeLocation::Here());
 std::uint32_t FilePosition(DosFile& file,
                            CodeLocation where = CodeLocation::Here());
 

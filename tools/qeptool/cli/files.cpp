@@ -129,7 +129,7 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& name) {
   return WithProgramCode(name, FileUse::Read, [&] {
     DosFile file;
     FileOpen(file, name, FileMode::ReadOnly);
-    std::vector<std::uint8_t> bytes(FileSize(file));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(FileLength(file)));
     FileRead(file, bytes);
     FileClose(file);
     return bytes;

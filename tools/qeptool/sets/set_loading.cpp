@@ -23,7 +23,7 @@ namespace {
 
 struct MagicAndSize {
   std::string magic;
-  std::uint32_t size;
+  std::uint64_t size;
 };
 
 // What the tables do not keep of the file: five bytes read, not the set a second time.
@@ -33,7 +33,7 @@ MagicAndSize ReadMagicAndSize(const std::string& path, const std::string& name) 
     FileOpen(file, path, FileMode::ReadOnly);
     std::array<std::uint8_t, QepMagicBytes> magic{};
     FileRead(file, magic);
-    const std::uint32_t size = FileSize(file);
+    const std::uint64_t size = FileLength(file);
     FileClose(file);
     return MagicAndSize{std::string(magic.begin(), magic.end()), size};
   });
