@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "support/process_run.h"
+#include "support/small_file_system.h"
 #include "tool_run.h"
 
 namespace fs = std::filesystem;
@@ -139,6 +140,24 @@ TEST(Outputs, BuildOntoAFolderSaysItIsAFolder) {
   const ToolRun run = RunTool(folder.path(), {"build", "pictures/manifest.txt", "-o", "out.qep"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "qeptool: out.qep is a folder, not a file\n");
+}
+
+TEST(Outputs, AReadOnlyFileSystemIsNamed) {
+  TempFolder folder;
+  fs::create_directory(folder / "ro");
+  SmallFileSystem disk(folder / "ro");
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system needs the superuser";
+  WriteBytes(folder / "ro/set.qep", SmallSet());
+  ASSERT_TRUE(disk.MakeReadOnly());
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"set", "ro/set.qep", "0", "--speed", "9"},
+        {"export", "ro/set.qep", "-o", "ro/out.gif"}}) {
+    SCOPED_TRACE(words[0]);
+    const ToolRun run = RunTool(folder.path(), words);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "qeptool: cannot write " + words[words[0] == "set" ? 1 : 3] +
+                           ": read-only file system\n");
+  }
 }
 
 TEST(Outputs, StandardOutputThatCannotBeWrittenIsAFailure) {

@@ -11,3 +11,8 @@ SmallFileSystem::SmallFileSystem(const std::filesystem::path& folder) : folder_(
 SmallFileSystem::~SmallFileSystem() {
   if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
 }
+
+bool SmallFileSystem::MakeReadOnly() {
+  return mounted_ &&
+         ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m") == 0;
+}

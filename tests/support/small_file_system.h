@@ -11,6 +11,8 @@ public:
   SmallFileSystem& operator=(const SmallFileSystem&) = delete;
 
   bool mounted() const { return mounted_; }
+  // Remounts it read-only, with what it holds; false where that is refused.
+  bool MakeReadOnly();
 
 private:
   std::filesystem::path folder_;

@@ -88,8 +88,8 @@ std::string ParentFolder(const std::string& name) {
   return parent.empty() ? "." : parent.string();
 }
 
-// An output name is a regular file, through links, or a new one: a folder, a FIFO (whose open
-// would wait for a reader for ever) or a device is refused before anything is opened.
+}  // namespace
+
 void RequireOutputFile(const std::string& name) {
   struct stat info {};
   if (::stat(name.c_str(), &info) == 0) {
@@ -103,8 +103,6 @@ void RequireOutputFile(const std::string& name) {
     throw ToolError{"cannot write " + name + ": read-only file system"};
   }
 }
-
-}  // namespace
 
 SetWriterLock::SetWriterLock(const std::string& name) {
   RequireName(name);
