@@ -71,5 +71,21 @@ function(qep_debian_copyright source output)
        "Files: *\n"
        "Copyright: ${holder}\n"
        "License: Expat\n"
-       " ${terms}\n")
+       " ${terms}\n"
+       "\n"
+       "Files: tools/qeptool/*\n"
+       "Copyright: ${holder}\n"
+       "License: GPL-3+\n"
+       "Comment: qeptool's own code is under the Expat licence above, but qeptool\n"
+       " reduces colours with libimagequant, which is under GPL-3+; qeptool as built\n"
+       " and shipped here is therefore distributed under GPL-3+.\n"
+       "\n"
+       "License: GPL-3+\n"
+       " This program is free software: you can redistribute it and/or modify it\n"
+       " under the terms of the GNU General Public License as published by the Free\n"
+       " Software Foundation, either version 3 of the License, or (at your option)\n"
+       " any later version.\n"
+       " .\n"
+       " On Debian systems, the complete text of the GNU General Public License\n"
+       " version 3 can be found in /usr/share/common-licenses/GPL-3.\n")
 endfunction()

@@ -9,12 +9,23 @@ const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.mjs': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm', '.png': 'image/png', '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
-export function serveFolder(folder, port = 0) {
+// `under` serves the folder at that sub-path ('/apps/qepedit/') in place of the root; `types`
+// replaces media types by extension (for tests of a host that gets them wrong).
+export function serveFolder(folder, port = 0, { under = '/', types: typeChanges = {} } = {}) {
   const root = resolve(folder);
+  const typeOf = { ...types, ...typeChanges };
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const fullPath = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    // A folder's address without its closing / gets the folder's page, as some hosts do.
+    const path = `${fullPath}/` === under ? '/' : fullPath.startsWith(under)
+      ? `/${fullPath.slice(under.length)}` : null;
+    if (path === null) {
+      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+      return;
+    }
     const file = normalize(join(root, path.endsWith('/') ? `${path}index.html` : path));
     if (file !== root && !file.startsWith(root + sep)) {
       response.writeHead(403).end();
@@ -23,7 +34,7 @@ export function serveFolder(folder, port = 0) {
     try {
       const body = await readFile(file);
       response.writeHead(200, {
-        'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+        'Content-Type': typeOf[extname(file)] ?? 'application/octet-stream',
         'Cache-Control': 'no-cache',
       });
       response.end(body);

@@ -12,9 +12,8 @@ target_link_libraries(qep_fuzz_support PUBLIC qep_program qep_platform qep_host_
 
 # All of them, for a build of the fuzz targets alone (cmake --build DIR --target qep_fuzz_targets).
 add_custom_target(qep_fuzz_targets)
-set(fuzz_targets font_fuzz mouse_script_fuzz palette_fuzz picture_set_fuzz pointer_fuzz
-    qeptool_animation_fuzz qeptool_manifest_fuzz qeptool_palette_fuzz qeptool_png_fuzz
-    qeptool_set_scan_fuzz)
+set(fuzz_targets font_fuzz mouse_script_fuzz palette_fuzz pointer_fuzz qeptool_animation_fuzz
+    qeptool_manifest_fuzz qeptool_palette_fuzz qeptool_png_fuzz set_codec_fuzz)
 foreach(name IN LISTS fuzz_targets)
   add_executable(${name} fuzz/${name}.cpp)
   target_link_libraries(${name} PRIVATE qep_fuzz_support)

@@ -5,11 +5,13 @@ endif()
 
 add_executable(qeptool_process_tests
   qeptool/build_animation_test.cpp
+  qeptool/build_shapes_test.cpp
   qeptool/build_test.cpp
   qeptool/check_test.cpp
   qeptool/export_apng_test.cpp
   qeptool/export_gif_test.cpp
   qeptool/export_png_test.cpp
+  qeptool/gif_suite_test.cpp
   qeptool/info_test.cpp
   qeptool/inputs_test.cpp
   qeptool/outputs_test.cpp
@@ -31,6 +33,8 @@ target_link_libraries(qeptool_process_tests PRIVATE qep_platform qep_test_suppor
 target_compile_definitions(qeptool_process_tests PRIVATE QEPTOOL_PATH="$<TARGET_FILE:qeptool>"
                            QEPTOOL_VERSION="${PROJECT_VERSION}"
                            QEP_SAMPLE_SET="${PROJECT_SOURCE_DIR}/examples/sample.qep"
-                           QEP_SAMPLE_PALETTE="${PROJECT_SOURCE_DIR}/examples/sample.col")
+                           QEP_SAMPLE_PALETTE="${PROJECT_SOURCE_DIR}/examples/sample.col"
+                           # Where Debian's gdk-pixbuf-tests installs the GIF conformance suite.
+                           QEP_GIF_SUITE="/usr/libexec/installed-tests/gdk-pixbuf/test-images/gif-test-suite")
 add_dependencies(qeptool_process_tests qeptool)
 gtest_discover_tests(qeptool_process_tests DISCOVERY_MODE PRE_TEST)

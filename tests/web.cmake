@@ -7,7 +7,7 @@ if(QEP_SYSTEM_TESTS)
            COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/build-web --into ${web_build}
                    --asset-compiler $<TARGET_FILE:qep-asset-compiler> -DQEP_WERROR=${QEP_WERROR})
   set_tests_properties(web.build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 1800)
-  foreach(name background editing errors input pixels)
+  foreach(name accessibility app background editing errors firefox input phone pixels saving)
     add_test(NAME web.${name} COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/web/${name}.test.mjs)
     set_tests_properties(web.${name} PROPERTIES
       FIXTURES_REQUIRED web_site RESOURCE_LOCK browser TIMEOUT 300

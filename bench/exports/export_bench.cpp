@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "pictures/set_codec.h"
+
 extern char** environ;
 
 namespace {
@@ -69,11 +71,10 @@ bool Installed(const std::string& program) {
 // 200 pictures of 64 x 64 in one chain at speed 1: a ball going round, a bar turning, a floor.
 void WriteGeneratedSet(const std::string& name) {
   constexpr int Count = 200, Side = 64;
-  std::vector<std::uint8_t> bytes = {'Q', 'E', 'P', 'v', '4', Count & 0xFF, Count >> 8, 0, 0, 0, 0};
+  std::vector<std::vector<std::uint8_t>> pixels(Count);
+  SetModel set;
   for (int p = 0; p < Count; ++p) {
-    const std::uint8_t record[7] = {
-        Side, 0, Side, 0, static_cast<std::uint8_t>(p + 1 < Count ? p + 1 : 0), 1, 0};
-    bytes.insert(bytes.end(), record, record + 7);
+    std::vector<std::uint8_t>& picture = pixels[static_cast<std::size_t>(p)];
     const double cx = 32 + 20 * std::cos(p * 0.1), cy = 32 + 20 * std::sin(p * 0.13);
     for (int y = 0; y < Side; ++y) {
       for (int x = 0; x < Side; ++x) {
@@ -85,10 +86,13 @@ void WriteGeneratedSet(const std::string& name) {
         } else if (y > 54) {
           v = static_cast<std::uint8_t>(26 + (x / 8) % 2);
         }
-        bytes.push_back(v);
+        picture.push_back(v);
       }
     }
+    set.records.push_back(
+        {Side, Side, static_cast<std::uint8_t>(p + 1 < Count ? p + 1 : 0), 1, 0, picture});
   }
+  const std::vector<std::uint8_t> bytes = SetFileBytes(set);
   std::ofstream(name, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));

@@ -61,9 +61,9 @@ void BitmapFont::Load(std::string_view fileName) {
   Destroy();
   // The size field holds 16 bits. A longer file keeps its first 65,535 bytes of glyph data
   // rather than the remainder modulo 65,536, which could leave almost nothing.
-  const std::uint32_t remaining = FileSize(file) - FilePosition(file);
+  const std::uint64_t remaining = FileSize(file) - FilePosition(file);
   glyphDataSize = static_cast<std::uint16_t>(
-      std::min<std::uint32_t>(remaining, std::numeric_limits<std::uint16_t>::max()));
+      std::min<std::uint64_t>(remaining, std::numeric_limits<std::uint16_t>::max()));
   glyphData.assign(glyphDataSize, 0);
   spacing = 0;
   loadFlag = 0;

@@ -1,11 +1,10 @@
 #include "picture_set.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 #include <memory>
-#include <string_view>
 
-#include "pictures/set_file_format.h"
+#include "pictures/set_codec.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/runtime_error.h"
@@ -18,104 +17,32 @@ FrameList FrameTable;
 
 namespace {
 
-std::uint16_t ReadWord(DosFile& file) {
-  std::array<std::uint8_t, 2> bytes{};
-  FileRead(file, bytes);
-  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-// Opens the set and checks its magic; a wrong one ends the program.
-void OpenPictureSet(DosFile& file) {
-  FileOpen(file, PictureSetName, FileMode::ReadOnly);
-  std::array<std::uint8_t, QepMagicBytes> magic{};
-  FileRead(file, magic);
-  if (!IsQepMagic({reinterpret_cast<const char*>(magic.data()), magic.size()})) {
-    ConsoleWriteLine("Not a valid QEP file, or wrong version.", ConsoleStream::Error);
-    Halt(1);
-  }
-}
-
-// Blocks live inside chunks of the file's own bytes. Records are read straight into a chunk, and a
-// picture's block is its record from the speed byte on, with those two bytes (taken into the frame
-// table first) overwritten by the dimension bytes. So no block is allocated, filled or copied on
-// its own, and memory follows what the file holds, whatever its records declare.
+// The bytes of the loaded set, which its blocks lie in, and the blocks NewPicture made.
 std::vector<std::unique_ptr<std::uint8_t[]>> BlockStorage;
 
-// A gigabyte set is not one allocation; a record that a chunk's end cuts is moved to the next.
-constexpr std::size_t ChunkLimit = std::size_t{64} << 20;
-// Records are taken apart after each read of this size, while its bytes are still in the cache.
-constexpr std::size_t ReadStep = std::size_t{1} << 20;
-// Small pictures' record headers lie too far apart for the processor to fetch them ahead on its
-// own, and the loop then waits on memory at every record: the lines this far ahead are asked for
-// while a record is taken apart.
-constexpr std::size_t PrefetchBytes = 4096;
-constexpr std::size_t CacheLineBytes = 64;
+[[noreturn]] void RefuseWrongMagic() {
+  ConsoleWriteLine("Not a valid QEP file, or wrong version.", ConsoleStream::Error);
+  Halt(1);
+}
 
-// The records of an open set, read in large pieces. The standard stream is read exactly as far as
-// the records go, since whatever follows them there belongs to the next reader.
-class RecordReader {
-public:
-  RecordReader(DosFile& file, std::size_t bytesLeft)
-      : file_(file), sizeKnown_(bytesLeft > 0), unread_(bytesLeft) {}
+// A regular file by its size, a stream (the standard input among them) record by record.
+SetBytes ReadSetFile(DosFile& file) {
+  const StreamRead read = [&](std::span<std::uint8_t> into) { return FileReadUpTo(file, into); };
+  return FileIsRegular(file) ? ReadSetOfSize(read, FileSize(file)) : ReadSetFromStream(read);
+}
 
-  // The next count bytes of the file in one piece, from the record being read on.
-  std::uint8_t* Ensure(std::size_t count, CodeLocation where) {
-    if (filled_ - taken_ < count) Fill(count, where);
-    return chunk_ + taken_;
+// What a parse that ends early calls for: the editor's message, or the error of a short read.
+void EndOnFault(const ParsedSet& parsed) {
+  switch (parsed.end) {
+    case SetEnd::WrongMagic:
+      RefuseWrongMagic();
+    case SetEnd::ShortHeader:
+    case SetEnd::ShortRecord:
+      RunError(DiskReadError);
+    case SetEnd::AllRecords:
+    case SetEnd::RecordLimit:
+      return;
   }
-
-  void Consume(std::size_t count) {
-    taken_ += count;
-    const std::size_t ahead = std::min(taken_ + PrefetchBytes, filled_);
-    for (prefetched_ = std::max(prefetched_, taken_); prefetched_ < ahead;
-         prefetched_ += CacheLineBytes) {
-      __builtin_prefetch(chunk_ + prefetched_);
-    }
-  }
-
-private:
-  // Kept out of the loop over the records: nearly every record is already in the chunk.
-  [[gnu::noinline]] void Fill(std::size_t count, CodeLocation where) {
-    if (capacity_ - taken_ < count) NewChunk(count);
-    while (filled_ - taken_ < count) {
-      const std::size_t want = file_.standardStream ? count - (filled_ - taken_)
-                                                    : std::min(capacity_ - filled_, ReadStep);
-      const std::size_t got = FileReadUpTo(file_, {chunk_ + filled_, want}, where);
-      if (got == 0) RunError(DiskReadError, where);
-      filled_ += got;
-      read_ += got;
-      unread_ -= std::min(unread_, got);
-    }
-  }
-
-  void NewChunk(std::size_t atLeast) {
-    const std::size_t pending = filled_ - taken_;  // the start of the record being read
-    // A file of unknown size (a pipe) gets chunks that grow with what it has given so far.
-    const std::size_t expected = sizeKnown_ ? unread_ : std::clamp(read_, ReadStep, ChunkLimit);
-    const std::size_t size = std::max(atLeast, pending + std::min(expected, ChunkLimit));
-    auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    if (pending > 0) std::memcpy(chunk.get(), chunk_ + taken_, pending);
-    chunk_ = chunk.get();
-    BlockStorage.push_back(std::move(chunk));
-    capacity_ = size;
-    filled_ = pending;
-    taken_ = 0;
-    prefetched_ = 0;
-  }
-
-  DosFile& file_;
-  bool sizeKnown_;
-  std::size_t unread_;  // what the file's size says is still to come
-  std::size_t read_ = 0;
-  std::uint8_t* chunk_ = nullptr;
-  std::size_t capacity_ = 0;
-  std::size_t filled_ = 0;
-  std::size_t taken_ = 0;
-  std::size_t prefetched_ = 0;
-};
-
-std::uint16_t Word(const std::uint8_t* bytes) {
-  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
 }  // namespace
@@ -138,46 +65,54 @@ std::span<const std::uint8_t> RecordPixels(const Picture& picture) {
 
 std::uint16_t ReadPictureCount() {
   DosFile file;
-  OpenPictureSet(file);
-  const std::uint16_t count = ReadWord(file);
+  FileOpen(file, PictureSetName, FileMode::ReadOnly);
+  std::array<std::uint8_t, QepCountEnd> start{};
+  const std::size_t got = FileReadUpTo(file, start);
+  const ParsedSet parsed = ParseSet(std::span(start).first(got), got, 0);
+  if (parsed.end == SetEnd::WrongMagic) RefuseWrongMagic();
+  if (got < start.size()) RunError(DiskReadError);
   FileClose(file);
-  return count;
+  return parsed.count;
 }
 
-void LoadPictureSet() {
-  DosFile file;
-  OpenPictureSet(file);
-  const std::uint16_t count = ReadWord(file);
-  FileRead(file, HeaderExtra);
-  // Every position below PictureCount (the probe's count) has an entry, even if the file changed.
-  const std::size_t entries = std::max(count, PictureCount);
-  // Each entry is written once, as its record is read: for small pictures the tables are a tenth
-  // of the bytes, and clearing them first would write them twice.
+
+ParsedSet PutSetInTables(SetBytes read, std::size_t recordLimit, std::size_t leastEntries) {
+  const ParsedSet header = ParseSet(read.View(), read.fileSize, 0);
+  HeaderExtra = header.set.headerExtra;
+  const std::size_t entries =
+      std::max(std::min<std::size_t>(header.count, recordLimit), leastEntries);
+  // Each entry is written once, as its record is parsed and its bytes are at hand.
   PictureTable.clear();
   FrameTable.clear();
   PictureTable.reserve(entries);
   FrameTable.reserve(entries);
-  const std::uint32_t size = FileSize(file);
-  RecordReader records(file, size > QepHeaderBytes ? size - QepHeaderBytes : 0);
-  for (std::uint16_t p = 0; p < count; ++p) {
-    const std::uint8_t* header = records.Ensure(QepRecordHeaderBytes, CodeLocation::Here());
-    const std::uint16_t width = Word(header);
-    const std::uint16_t height = Word(header + 2);
+  std::uint8_t* const bytes = read.bytes.get();
+  const auto put = [&](std::size_t p, const SetRecord& record) {
     const auto position = static_cast<std::uint8_t>(p);
-    const std::uint8_t speed = header[5];
-    FrameTable.push_back({position, position, header[4], speed, speed, 1, header[6]});
-    const std::size_t pixels = QepPixelCount(width, height);
-    std::uint8_t* record =
-        records.Ensure(QepRecordHeaderBytes + pixels, CodeLocation::Here());
-    std::uint8_t* block = record + QepRecordHeaderBytes - 2;
-    block[0] = static_cast<std::uint8_t>(width);
-    block[1] = static_cast<std::uint8_t>(height);
-    PictureTable.emplace_back(block, width, height);
-    records.Consume(QepRecordHeaderBytes + pixels);
-  }
-  PictureTable.resize(entries);
-  FrameTable.resize(entries);
+    FrameTable.push_back(
+        {position, position, record.next, record.speed, record.speed, 1, record.extra});
+    // With speed and extra in the frame table, the record's last two header bytes become the
+    // block's dimension bytes, right before its pixels.
+    std::uint8_t* const block = bytes + (record.pixels.data() - bytes) - 2;
+    block[0] = static_cast<std::uint8_t>(record.width);
+    block[1] = static_cast<std::uint8_t>(record.height);
+    PictureTable.emplace_back(block, record.width, record.height);
+  };
+  ParsedSet parsed = ParseSet(read.View(), read.fileSize, recordLimit, put);
+  PictureTable.resize(std::max(PictureTable.size(), leastEntries));
+  FrameTable.resize(PictureTable.size());
+  BlockStorage.push_back(std::move(read.bytes));
+  return parsed;
+}
+
+void LoadPictureSet() {
+  DosFile file;
+  FileOpen(file, PictureSetName, FileMode::ReadOnly);
+  SetBytes read = ReadSetFile(file);
   FileClose(file);
+  EndOnFault(ParseSet(read.View(), read.fileSize, 0));
+  // Every position below PictureCount (the probe's count) has an entry, even if the file changed.
+  EndOnFault(PutSetInTables(std::move(read), AllSetRecords, PictureCount));
 }
 
 void ReadPictureSet() {
@@ -188,31 +123,16 @@ void ReadPictureSet() {
 void SavePictureSet() {
   DosFile file;
   FileCreate(file, PictureSetName);
-  // Records are gathered into large writes: thousands of small ones cost more than the data.
-  constexpr std::size_t WriteSize = std::size_t{1} << 20;
-  std::vector<std::uint8_t> pending;
-  pending.reserve(WriteSize + QepRecordHeaderBytes + 65535);
-  const auto word = [&](std::uint16_t value) {
-    pending.push_back(static_cast<std::uint8_t>(value));
-    pending.push_back(static_cast<std::uint8_t>(value >> 8));
-  };
-  pending.insert(pending.end(), QepMagicV4.begin(), QepMagicV4.end());
-  word(PictureCount);
-  pending.insert(pending.end(), HeaderExtra.begin(), HeaderExtra.end());
+  SetModel set;
+  set.headerExtra = HeaderExtra;
+  set.records.reserve(PictureCount);
   for (std::uint16_t p = 0; p < PictureCount; ++p) {
     const Picture& picture = PictureTable[p];
     const FrameInfo& frame = FrameTable[p];
-    word(picture.width);
-    word(picture.height);
-    pending.insert(pending.end(), {frame.Next, frame.Speed, frame.Extra});
-    const auto pixels = RecordPixels(picture);
-    pending.insert(pending.end(), pixels.begin(), pixels.end());
-    if (pending.size() >= WriteSize) {
-      FileWrite(file, pending);
-      pending.clear();
-    }
+    set.records.push_back({picture.width, picture.height, frame.Next, frame.Speed, frame.Extra,
+                           RecordPixels(picture)});
   }
-  FileWrite(file, pending);
+  WriteSet(set, [&](std::span<const std::uint8_t> piece) { FileWrite(file, piece); });
   FileClose(file);
 }
 

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pictures/set_file_format.h"
-#include "platform/table_memory.h"
+#include "pictures/set_codec.h"
 
 // One picture's block: width mod 256, height mod 256, then the pixels the record holds, in file
 // order. A record whose pixel count wrapped in 16 bits holds fewer pixels than its dimension
@@ -18,9 +17,8 @@ using PixelBlock = std::span<const std::uint8_t>;
 inline constexpr std::array<std::uint8_t, 2> EmptyBlockBytes{};
 
 // A block's length is not kept: it is 2 + QepPixelCount(width, height), the dimension bytes and
-// the pixels the record holds, so an entry stays a pointer and two sides (16 bytes: for small
-// pictures the tables are a tenth of what a load writes). The block is given together with the
-// sides it holds; an entry made empty keeps the empty block whatever sides it is given later.
+// the pixels the record holds. The block is given together with the sides it holds; an entry made
+// empty keeps the empty block whatever sides it is given later.
 class Picture {
 public:
   Picture() = default;
@@ -64,10 +62,15 @@ extern std::string PictureSetName;  // the set's file, as the command line named
 extern std::uint16_t PictureCount;
 extern std::array<std::uint8_t, 4> HeaderExtra;
 // Indexed by the picture's position in the file; they hold PictureCount entries.
-using PictureList = std::vector<Picture, TableAllocator<Picture>>;
-using FrameList = std::vector<FrameInfo, TableAllocator<FrameInfo>>;
+using PictureList = std::vector<Picture>;
+using FrameList = std::vector<FrameInfo>;
 extern PictureList PictureTable;
 extern FrameList FrameTable;
+
+// Fills the tables and HeaderExtra with the first recordLimit records of a set already read, and
+// at least leastEntries entries; the bytes stay with the tables until ResetPictureSet, each block
+// made in place in them. Returns the parse, whose records went to the tables and are not kept.
+ParsedSet PutSetInTables(SetBytes read, std::size_t recordLimit, std::size_t leastEntries = 0);
 
 // All of these work on the file named PictureSetName.
 std::uint16_t ReadPictureCount();

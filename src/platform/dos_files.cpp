@@ -378,18 +378,26 @@ void FileClose(DosFile& file, CodeLocation where) {
   ReleaseSignalsAfterSave();
 }
 
-std::uint64_t FileLength(DosFile& file, CodeLocation where) {
+namespace {
+
+struct stat FileInfo(DosFile& file, CodeLocation where) {
   struct stat info {};
   if (::fstat(file.handle, &info) != 0) RunError(FileAccessDenied, where);
-  return static_cast<std::uint64_t>(info.st_size);
+  return info;
 }
 
-std::uint32_t FileSize(DosFile& file, CodeLocation where) {
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(FileLength(file, where), UINT32_MAX));
+}  // namespace
+
+std::uint64_t FileSize(DosFile& file, CodeLocation where) {
+  return static_cast<std::uint64_t>(std::max<off_t>(FileInfo(file, where).st_size, 0));
 }
 
-std::uint32_t FilePosition(DosFile& file, CodeLocation where) {
+std::uint64_t FilePosition(DosFile& file, CodeLocation where) {
   const off_t position = ::lseek(file.handle, 0, SEEK_CUR);
   if (position < 0) RunError(FileAccessDenied, where);
-  return static_cast<std::uint32_t>(std::min<off_t>(position, UINT32_MAX));
+  return static_cast<std::uint64_t>(position);
+}
+
+bool FileIsRegular(DosFile& file, CodeLocation where) {
+  return !file.standardStream && S_ISREG(FileInfo(file, where).st_mode);
 }

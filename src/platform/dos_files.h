@@ -53,10 +53,9 @@ void FileWrite(DosFile& file, std::span<const std::uint8_t> bytes,
 std::size_t FileReadUpTo(DosFile& file, std::span<std::uint8_t> bytes,
                          CodeLocation where = CodeLocation::Here());
 void FileClose(DosFile& file, CodeLocation where = CodeLocation::Here());
-std::uint32_t FileSize(DosFile& file, CodeLocation where = CodeLocation::Here());
-// The whole size, beyond the 4 GiB - 1 that FileSize can say (for the companion tool, whose sets
-// may be larger than the editor's loader reads).
-std::uint64_t FileLength(DosFile& file, CodeLocation where = CodeLocation::Here());
-std::uint32_t FilePosition(DosFile& file,
-                           CodeLocation where = CodeLocation::Here());
+std::uint64_t FileSize(DosFile& file, CodeLocation where = CodeLocation::Here());
+std::uint64_t FilePosition(DosFile& file, CodeLocation where = CodeLocation::Here());
+// False for a stream (the standard input whatever it is, a pipe, a terminal, a device): its size
+// says nothing of what it gives, and what it gives may belong to more than one reader.
+bool FileIsRegular(DosFile& file, CodeLocation where = CodeLocation::Here());
 

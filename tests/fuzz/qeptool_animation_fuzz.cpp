@@ -1,16 +1,17 @@
 // qeptool's reader of animated GIFs and PNGs on any bytes, and the set made of what it accepts:
-// the canvas and frame count within the limits, every frame and picture whole.
+// the pictures within the limits, every frame and picture whole.
 #include <cstdint>
 #include <span>
 
 #include "cli/tool_error.h"
-#include "formats/animation_reader.h"
 #include "fuzz/fuzz_support.h"
+#include "sets/animation_import.h"
 #include "sets/animation_set.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    const Animation animation = ReadAnimation({data, size}, "anim", {255, 256});
+    const Animation animation =
+        ImportAnimation({data, size}, "anim", {}, {255, 256, std::uint64_t{1} << 22});
     const std::size_t area = std::size_t{animation.width} * animation.height;
     if (animation.width == 0 || animation.height == 0 || animation.width > 255 ||
         animation.height > 255 || animation.frames.empty() || animation.frames.size() > 256) {
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (frame.rgba.size() != area * 4)
         Fault("a frame of " + std::to_string(frame.rgba.size()) + " bytes");
     }
-    const AnimationSet set = SetFromAnimation(animation);
+    const AnimationSet set = SetFromAnimation(animation, {}, 256, "anim");
     if (set.pictures.size() != animation.frames.size() ||
         set.speeds.size() != set.pictures.size()) {
       Fault("pictures and speeds do not match the frames");

@@ -18,7 +18,7 @@ lintian --info "$deb" > "$work/lintian.txt" 2>&1 || fail "lintian: $(cat "$work/
 [ "$(dpkg-deb -f "$deb" Section)" = graphics ] || fail "section is not graphics"
 # dpkg-shlibdeps names each library the programs link, the C++ runtime among them, once.
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed -E 's/^ *//; s/[ (].*//' | sort)
-for library in libsdl2-2.0-0 libpng16-16 libgif7 zlib1g libstdc++6; do
+for library in libsdl2-2.0-0 libpng16-16 libimagequant0 zlib1g libstdc++6; do
   grep -qx "$library" <<<"$depends" || fail "no dependency on $library: $depends"
 done
 repeated=$(uniq -d <<<"$depends")

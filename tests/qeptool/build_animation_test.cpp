@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/gif_frames.h"
@@ -99,7 +100,11 @@ TEST(BuildFromGif, CompositesEachFrameWithItsDisposalAndTransparency) {
   const ToolRun run =
       RunTool(folder.path(), {"build", "a.gif", "-o", "a.qep", "--palette-out", "a.col"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("note: the frames last from 7 to 14 ticks"), std::string::npos) << run.err;
+  // The editor plays the chain at one speed: 500 ms is 35.04 ticks, nearest to 4 x 9.
+  EXPECT_NE(run.err.find("a.gif: warning: at speed 8 a turn lasts 514 ms, 3% longer than the "
+                         "animation's 500 ms; --keep-delays"),
+            std::string::npos)
+      << run.err;
   const BuiltSet set = ReadSet(folder / "a.qep");
   // The default palette holds all four colours: red 40, green 48, blue 32, white 15; what the
   // frames leave transparent is 0.
@@ -108,8 +113,7 @@ TEST(BuildFromGif, CompositesEachFrameWithItsDisposalAndTransparency) {
                                                                   {40, 0, 0, 32, 48, 48},
                                                                   {40, 0, 0, 48, 48, 15}}));
   EXPECT_EQ(set.next, (std::vector<int>{1, 2, 3, 0}));
-  // 100, 100, 200 and 100 ms end at 7.0, 14.0, 28.0 and 35.0 ticks.
-  EXPECT_EQ(set.speed, (std::vector<int>{6, 6, 13, 6}));
+  EXPECT_EQ(set.speed, (std::vector<int>{8, 8, 8, 8}));
   const std::vector<std::uint8_t> palette = ReadBytes(folder / "a.col");
   ASSERT_EQ(palette.size(), 768u);
   EXPECT_EQ(std::vector<std::uint8_t>(palette.begin() + 40 * 3, palette.begin() + 41 * 3),
@@ -118,9 +122,43 @@ TEST(BuildFromGif, CompositesEachFrameWithItsDisposalAndTransparency) {
             (std::vector<std::uint8_t>{0, 0, 0}));
 }
 
-TEST(BuildFromGif, ColoursBeyondAPaletteTakeTheNearestAndSaySoInPixels) {
+// 100, 100, 200 and 100 ms end at 7.0, 14.0, 28.0 and 35.0 ticks: as many pictures of speed 0.
+TEST(BuildFromGif, KeepingDelaysRepeatsPicturesOneATick) {
   TempFolder folder;
-  // Two frames of 256 pixels, each of its own colour: 512 colours, 255 of which a palette keeps.
+  std::vector<TestFrame> frames;
+  for (const int delay : {10, 10, 20, 10}) {
+    frames.push_back({0, 0, 1, 1, {static_cast<std::uint8_t>(frames.size())}, DISPOSE_DO_NOT,
+                      NO_TRANSPARENT_COLOR, delay});
+  }
+  WriteGif(folder / "a.gif", 1, 1, FourColours, frames);
+  const ToolRun run = RunTool(folder.path(), {"build", "a.gif", "-o", "a.qep", "--keep-delays"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+  const BuiltSet set = ReadSet(folder / "a.qep");
+  std::vector<std::vector<std::uint8_t>> expected;
+  // Black is the default palette's 16.
+  for (const auto& [colour, ticks] : {std::pair{16, 7}, {40, 7}, {48, 14}, {32, 7}}) {
+    expected.insert(expected.end(), static_cast<std::size_t>(ticks),
+                    {static_cast<std::uint8_t>(colour)});
+  }
+  EXPECT_EQ(set.pictures, expected);
+  EXPECT_EQ(set.speed, std::vector<int>(35, 0));
+  EXPECT_EQ(set.next.back(), 0);
+
+  // Four frames of 1 s are 280 ticks, beyond what a chain links.
+  for (TestFrame& frame : frames) frame.delay_cs = 100;
+  WriteGif(folder / "long.gif", 1, 1, FourColours, frames);
+  const ToolRun refused =
+      RunTool(folder.path(), {"build", "long.gif", "-o", "long.qep", "--keep-delays"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("long.gif: keeping the delays takes 280 pictures (one a tick), more "
+                             "than the 256 one chain can link"),
+            std::string::npos)
+      << refused.err;
+}
+
+// Two frames of 256 pixels, each of its own colour: 512 colours for 255 entries.
+void WriteManyColours(const std::string& file) {
   std::vector<TestFrame> frames;
   for (int f = 0; f < 2; ++f) {
     TestFrame frame{0, 0, 16, 16, {}};
@@ -131,15 +169,30 @@ TEST(BuildFromGif, ColoursBeyondAPaletteTakeTheNearestAndSaySoInPixels) {
     }
     frames.push_back(frame);
   }
-  WriteGif(folder / "many.gif", 16, 16, FourColours, frames);
-  const ToolRun run =
-      RunTool(folder.path(), {"build", "many.gif", "-o", "m.qep", "--palette-out", "m.col"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("warning: many.gif has 512 colours, more than a palette holds beside "
-                         "colour 0; 257 pixels took the nearest colour kept"),
-            std::string::npos)
-      << run.err;
-  EXPECT_EQ(ReadSet(folder / "m.qep").pictures.size(), 2u);
+  WriteGif(file, 16, 16, FourColours, frames);
+}
+
+TEST(BuildFromGif, ColoursBeyondAPaletteAreReducedAndDitheringChangesThePictures) {
+  TempFolder folder;
+  WriteManyColours(folder / "many.gif");
+  std::vector<BuiltSet> sets;
+  for (const bool dither : {false, true}) {
+    std::vector<std::string> arguments = {"build", "many.gif", "-o", "m.qep"};
+    if (dither) arguments.push_back("--dither");
+    const ToolRun run = RunTool(folder.path(), arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("many.gif: note: 512 colours, reduced to the 255 a palette holds "
+                           "beside colour 0"),
+              std::string::npos)
+        << run.err;
+    sets.push_back(ReadSet(folder / "m.qep"));
+    ASSERT_EQ(sets.back().pictures.size(), 2u);
+    // Nothing was transparent, so nothing is colour 0.
+    for (const auto& picture : sets.back().pictures) {
+      EXPECT_EQ(std::count(picture.begin(), picture.end(), 0), 0);
+    }
+  }
+  EXPECT_NE(sets[0].pictures, sets[1].pictures);
 }
 
 struct Refusal {
@@ -173,21 +226,39 @@ INSTANTIATE_TEST_SUITE_P(
                             {{0, 0, 1, 1, {1}}},
                             "the canvas is 256 x 1, beyond the largest picture, 255 x 255"},
                     Refusal{"MoreFramesThanAChainLinks", 1, 1, Frames(257),
-                            "more than 256 frames, the most one chain of pictures can link"},
-                    Refusal{"FrameBeyondTheCanvas",
+                            "257 frames, more than the 256 one chain of pictures can link: "
+                            "--frames 0-255 takes the first 256"},
+                    Refusal{"FrameOfMorePixelsThanTheCanvas",
                             2,
                             2,
-                            {{1, 1, 2, 1, {1, 1}}},
-                            "frame 0 reaches beyond the 2 x 2 canvas"},
-                    Refusal{"NoImage", 2, 2, {}, "the GIF holds no image"}),
+                            {{0, 0, 5, 1, {1, 1, 1, 1, 1}}},
+                            "image 0 is 5 x 1, more pixels than the 2 x 2 canvas"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Viewers clip a frame to the canvas; one cut short keeps the pixels it has.
+TEST(BuildFromGif, FramesBeyondTheCanvasAreClippedAndCutOnesKeepWhatTheyHave) {
+  TempFolder folder;
+  WriteGif(folder / "wide.gif", 2, 2, FourColours, {{1, 1, 2, 1, {1, 2}}});
+  const ToolRun run = RunTool(folder.path(), {"build", "wide.gif", "-o", "wide.qep"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("wide.gif: warning: image 0 reaches beyond the 2 x 2 canvas; the part "
+                         "outside is left out"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadSet(folder / "wide.qep").pictures,
+            (std::vector<std::vector<std::uint8_t>>{{0, 0, 0, 40}}));
+
+  WriteGif(folder / "a.gif", 2, 2, FourColours, Frames(2));
+  std::vector<std::uint8_t> gif = ReadBytes(folder / "a.gif");
+  gif.resize(gif.size() - 4);  // the second image's data and the trailer
+  WriteBytes(folder / "cut.gif", gif);
+  ASSERT_EQ(RunTool(folder.path(), {"build", "cut.gif", "-o", "cut.qep"}).status, 0);
+  EXPECT_EQ(ReadSet(folder / "cut.qep").pictures.size(), 2u);
+}
 
 TEST(BuildFromAnimation, ADamagedFileIsRefusedByName) {
   TempFolder folder;
-  WriteGif(folder / "a.gif", 2, 2, FourColours, Frames(2));
-  std::vector<std::uint8_t> gif = ReadBytes(folder / "a.gif");
-  gif.resize(gif.size() - 8);
-  WriteBytes(folder / "cut.gif", gif);
+  WriteBytes(folder / "cut.gif", {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0});
   const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0};
   WriteBytes(folder / "cut.png", png);
   for (const std::string name : {"cut.gif", "cut.png"}) {

@@ -79,10 +79,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {"error: picture 1: links to 2, beyond the last picture 1"},
                   1,
                   1},
+        // The stage shows 138 x 85 whole; one line for all pictures beyond it, naming the first.
+        CheckCase{"AsLargeAsTheStage", SetFile({Record(138, 85, 0, 0, 0)}), {}, 0, 0},
+        CheckCase{"LargerThanTheStage",
+                  SetFile({Record(138, 85, 1, 0, 0), Record(1, 86, 2, 0, 0),
+                           Record(139, 1, 0, 0, 0)}),
+                  {"warning: 2 pictures are larger than the 138 x 85 the stage shows whole; the "
+                   "rest paints over the window around it (the first: picture 1, 1 x 86)"},
+                  0,
+                  1},
         CheckCase{"WiderThan255",
                   SetFile({Record(256, 1, 0, 0, 0)}),
                   {"warning: picture 0: width 256 above 255: the editor draws it from its width "
-                   "mod 256"},
+                   "mod 256",
+                   "warning: 1 picture is larger than the 138 x 85 the stage shows whole; the "
+                   "rest paints over the window around it (the first: picture 0, 256 x 1)"},
                   0,
                   1},
         CheckCase{"BytesAfterTheLastRecord",

@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Record(255, 1, 3, 255, 200),
                       Record(17, 9, 0, 7, 1)},
                      {}},
-                    {}},
+                    {" warning: 1 picture is larger than the 138 x 85 the stage shows whole; the "
+                     "rest paints over the window around it (the first: picture 2, 255 x 1)"}},
         LoadableSet{"VersionThreeWithBytesAfterTheRecords",
                     {"QEPv3", {1, 2, 3, 4}, {Record(4, 4, 0, 2, 0)}, {'e', 'n', 'd', 0, 255}},
                     {}},
@@ -73,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "5: warning: picture 2: width 256 above 255: the editor draws it from its "
                      "width mod 256",
                      "5: warning: picture 2: height 256 above 255: the editor draws it from its "
-                     "height mod 256"}},
+                     "height mod 256",
+                     " warning: 3 pictures are larger than the 138 x 85 the stage shows whole; "
+                     "the rest paints over the window around it (the first: picture 0, 300 x "
+                     "200)"}},
         LoadableSet{"MoreThan256Pictures", {"QEPv4", {}, ManyPictures(300), {}}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -36,6 +36,9 @@ TEST_F(MemoryLimit, CheckReadsAWrappedSizesSet) {
                   " 65535 above 255: the editor draws it from its " + side + " mod 256\n";
     }
   }
+  expected += "wrapped.qep: warning: 65535 pictures are larger than the 138 x 85 the stage shows "
+              "whole; the rest paints over the window around it (the first: picture 0, 65535 x "
+              "65535)\n";
   const ToolRun run =
       RunTool(folder.path(), {"check", "wrapped.qep"}, LimitAbove(folder / "wrapped.qep"));
   EXPECT_EQ(run.err, "");

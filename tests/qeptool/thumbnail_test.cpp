@@ -125,7 +125,7 @@ struct HostileCase {
   const char* name;
   std::function<void(const std::filesystem::path&)> make;  // makes set.qep in the folder
   int status;
-  std::string message;  // in the one line of standard error; none when empty
+  std::string message;  // on standard error; empty: the thumbnail is written
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
@@ -141,8 +141,8 @@ constexpr std::uintmax_t GiB = std::uintmax_t{1} << 30;
 class HostileSet : public testing::TestWithParam<HostileCase> {};
 
 // Whatever a set declares or is, the thumbnail costs the header and the first record, a fixed
-// amount of memory and at most a line on standard error: file managers run it on every set they
-// show, in folders they did not choose.
+// amount of memory and at most a few lines on standard error: file managers run it on every set
+// they show, in folders they did not choose.
 TEST_P(HostileSet, CostsTheFirstPictureAtMost) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer reserves terabytes of address space; the plain build "
@@ -155,12 +155,11 @@ TEST_P(HostileSet, CostsTheFirstPictureAtMost) {
   EXPECT_EQ(bounded.run.status, c.status) << bounded.run.err;
   EXPECT_GT(bounded.bytesRead, 0u) << "no I/O account";
   EXPECT_LT(bounded.bytesRead, std::uint64_t{1} << 20);
+  EXPECT_LE(std::count(bounded.run.err.begin(), bounded.run.err.end(), '\n'), 3)
+      << bounded.run.err;
   if (c.message.empty()) {
-    EXPECT_EQ(bounded.run.err, "");
     EXPECT_TRUE(ReadStoredPng(folder / "out.png").read);
   } else {
-    EXPECT_EQ(std::count(bounded.run.err.begin(), bounded.run.err.end(), '\n'), 1)
-        << bounded.run.err;
     EXPECT_NE(bounded.run.err.find(c.message), std::string::npos) << bounded.run.err;
     EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
   }

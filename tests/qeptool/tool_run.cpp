@@ -40,14 +40,41 @@ void WriteIndexedPng(const std::string& file, std::uint32_t width, std::uint32_t
   }
 }
 
-void WriteRgbPng(const std::string& file, std::uint32_t width, std::uint32_t height) {
+namespace {
+
+void WriteDirectPng(const std::string& file, std::uint32_t width, std::uint32_t height,
+                    png_uint_32 format, const std::vector<std::uint8_t>& pixels) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = width;
   image.height = height;
-  image.format = PNG_FORMAT_RGB;
-  const std::vector<std::uint8_t> pixels(std::size_t{width} * height * 3, 0x80);
+  image.format = format;
   if (!png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr)) {
     throw std::runtime_error(image.message);
   }
+}
+
+}  // namespace
+
+void WriteRgbPng(const std::string& file, std::uint32_t width, std::uint32_t height) {
+  WriteDirectPng(file, width, height, PNG_FORMAT_RGB,
+                 std::vector<std::uint8_t>(std::size_t{width} * height * 3, 0x80));
+}
+
+void WriteRgbaPng(const std::string& file, std::uint32_t width, std::uint32_t height,
+                  const std::vector<std::uint8_t>& rgba) {
+  WriteDirectPng(file, width, height, PNG_FORMAT_RGBA, rgba);
+}
+
+BuiltWithPalette BuildWithPalette(const TempFolder& folder, const std::string& input,
+                                  const std::vector<std::string>& extra) {
+  std::vector<std::string> arguments = {"build", input, "-o", "out.qep", "--palette-out",
+                                        "out.col"};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  BuiltWithPalette built{RunTool(folder.path(), arguments), {}, {}};
+  if (built.run.status == 0) {
+    built.set = QepFromBytes(ReadBytes(folder / "out.qep"));
+    built.palette = ReadBytes(folder / "out.col");
+  }
+  return built;
 }

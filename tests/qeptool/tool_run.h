@@ -33,3 +33,16 @@ void WriteIndexedPng(const std::string& file, std::uint32_t width, std::uint32_t
                      const std::vector<std::uint8_t>& pixels,
                      const std::vector<std::uint8_t>& paletteRgb);
 void WriteRgbPng(const std::string& file, std::uint32_t width, std::uint32_t height);
+// Red, green, blue and alpha per pixel.
+void WriteRgbaPng(const std::string& file, std::uint32_t width, std::uint32_t height,
+                  const std::vector<std::uint8_t>& rgba);
+
+// "build INPUT -o out.qep --palette-out out.col" and more arguments, in the folder; the set and the
+// palette when it succeeds.
+struct BuiltWithPalette {
+  ToolRun run;
+  QepFile set;
+  std::vector<std::uint8_t> palette;
+};
+BuiltWithPalette BuildWithPalette(const TempFolder& folder, const std::string& input,
+                                  const std::vector<std::string>& extra);

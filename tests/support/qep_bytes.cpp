@@ -1,5 +1,8 @@
 #include "support/qep_bytes.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace {
 void PutWord(std::vector<std::uint8_t>& out, std::uint16_t value) {
   out.push_back(static_cast<std::uint8_t>(value));
@@ -42,5 +45,35 @@ QepFile WrappedSizesSet() {
     record.next = static_cast<std::uint8_t>(p + 1);
     record.pixels = {static_cast<std::uint8_t>(p % 255 + 1)};
   }
+  return file;
+}
+
+QepFile QepFromBytes(const std::vector<std::uint8_t>& bytes) {
+  const auto word = [&](std::size_t at) {
+    if (at + 2 > bytes.size()) throw std::runtime_error("a QEP file cut short");
+    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+  };
+  QepFile file;
+  if (bytes.size() < 11) throw std::runtime_error("a QEP file cut short");
+  file.magic.assign(bytes.begin(), bytes.begin() + 5);
+  const std::uint16_t count = word(5);
+  std::copy(bytes.begin() + 7, bytes.begin() + 11, file.headerExtra.begin());
+  std::size_t at = 11;
+  for (std::uint16_t p = 0; p < count; ++p) {
+    QepRecord record;
+    record.width = word(at);
+    record.height = word(at + 2);
+    if (at + 7 > bytes.size()) throw std::runtime_error("a QEP record cut short");
+    record.next = bytes[at + 4];
+    record.speed = bytes[at + 5];
+    record.extra = bytes[at + 6];
+    const std::size_t size = static_cast<std::uint16_t>(record.width * record.height);
+    if (at + 7 + size > bytes.size()) throw std::runtime_error("a QEP record cut short");
+    record.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + 7),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(at + 7 + size));
+    file.records.push_back(std::move(record));
+    at += 7 + size;
+  }
+  file.trailing.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
   return file;
 }

@@ -29,3 +29,6 @@ QepRecord PatternRecord(std::uint16_t width, std::uint16_t height, std::uint8_t 
 // and hold one pixel, the 16-bit pixel count having wrapped to 1. Picture p links to p + 1
 // (mod 256) and its pixel is p % 255 + 1; header-extra is 01 02 03 04.
 QepFile WrappedSizesSet();
+
+// The parts of a well-formed QEPv4 or QEPv3 file; throws std::runtime_error on anything else.
+QepFile QepFromBytes(const std::vector<std::uint8_t>& bytes);

@@ -1,6 +1,8 @@
 // The web edition in the system's Chromium, driven over DevTools: the built site served over
 // HTTP, downloads caught, clicks given in display pixels.
-import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { accessSync, constants, copyFileSync, mkdtempSync, readFileSync, rmSync,
+         writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, join, resolve } from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -45,9 +47,14 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const WaitLimit_ms = 30_000;
 
 // A browser with the site open and downloads saved; close() ends both and the server.
-export async function openSite({ width = 800, height = 600 } = {}) {
-  const server = await serveFolder(siteFolder);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+// `beforeLoad(page)` runs before the page is first opened; `folder`, `under` and `types` say what
+// the server serves and how (scripts/web-server.mjs); `address` is the page's, relative to the
+// server (`under` unless given); `waitForOpen` false leaves a page that may never start alone.
+export async function openSite({ width = 800, height = 600, beforeLoad, folder = siteFolder,
+                                 under = '/', types, address = under, waitForOpen = true } = {}) {
+  const server = await serveFolder(folder, 0, { under, types });
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const url = `${origin}${under}`;
   const browser = await launchBrowser();
   const downloadFolder = mkdtempSync(join(tmpdir(), 'qep-web-downloads-'));
   // Download events come to the browser's own session, not the page's.
@@ -67,14 +74,25 @@ export async function openSite({ width = 800, height = 600 } = {}) {
   await page.setViewport({ width, height });
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
-  await page.goto(url);
-  await page.waitForFunction(() => window.qepedit?.view === 'open');
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  await beforeLoad?.(page);
+  await page.goto(`${origin}${address}`);
+  if (waitForOpen) await page.waitForFunction(() => window.qepedit?.view === 'open');
 
   const site = {
-    page, url, downloads, problems,
+    page, url, browser, downloads, problems,
+    // The server gone, and the browser told it has no network.
+    async goOffline() {
+      server.closeAllConnections();
+      await new Promise((done) => server.close(done));
+      await page.setOfflineMode(true);
+    },
     async close() {
       await browser.close();
       server.close();
+      server.closeAllConnections();
       rmSync(downloadFolder, { recursive: true, force: true });
     },
 
@@ -154,3 +172,25 @@ export const Controls = {
 
 export const samplePath = join(sourceRoot, 'examples/sample.qep');
 export const samplePalettePath = join(sourceRoot, 'examples/sample.col');
+
+// The set as qepedit-headless saves it after the given clicks on the sample (display positions),
+// then QUIT.
+export function headlessSave(clicks) {
+  const headless = process.env.QEP_HEADLESS;
+  if (!headless) throw new Error('QEP_HEADLESS names qepedit-headless');
+  const folder = mkdtempSync(join(tmpdir(), 'qep-web-save-'));
+  try {
+    copyFileSync(samplePath, join(folder, 'sample.qep'));
+    copyFileSync(samplePalettePath, join(folder, 'sample.col'));
+    const lines = [...clicks, Controls.quit].flatMap(([x, y], i) => {
+      const at = 100 + 300 * i;
+      return [`${at} move ${x} ${y}`, `${at + 50} down`, `${at + 100} up`];
+    });
+    writeFileSync(join(folder, 'clicks.txt'), `${lines.join('\n')}\n`);
+    execFileSync(headless, ['--script', 'clicks.txt', 'sample.qep', 'sample.col'],
+                 { cwd: folder, stdio: 'ignore' });
+    return readFileSync(join(folder, 'sample.qep'));
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "pictures/set_codec.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -230,25 +232,15 @@ std::vector<Picture> Pictures() {
   return set;
 }
 
-void PutWord(Bytes& out, int value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
 Bytes MakeSet() {
   const std::vector<Picture> pictures = Pictures();
-  Bytes out = {'Q', 'E', 'P', 'v', '4'};
-  PutWord(out, static_cast<int>(pictures.size()));
-  out.insert(out.end(), 4, 0);
+  SetModel set;
   for (const Picture& p : pictures) {
-    PutWord(out, p.canvas.width);
-    PutWord(out, p.canvas.height);
-    out.push_back(p.next);
-    out.push_back(p.speed);
-    out.push_back(0);
-    out.insert(out.end(), p.canvas.pixels.begin(), p.canvas.pixels.end());
+    set.records.push_back({static_cast<std::uint16_t>(p.canvas.width),
+                           static_cast<std::uint16_t>(p.canvas.height), p.next, p.speed, 0,
+                           p.canvas.pixels});
   }
-  return out;
+  return SetFileBytes(set);
 }
 
 bool Write(const std::string& name, const Bytes& bytes) {

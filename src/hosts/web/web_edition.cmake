@@ -1,6 +1,6 @@
 # The web edition: the program on the web host, and the static site around it in
 # ${CMAKE_BINARY_DIR}/site: the page, the module and its WebAssembly (the support files inside),
-# and the sample set.
+# the sample set, the app's manifest and icons, and the service worker that keeps it all offline.
 set(QEP_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(web_folder ${CMAKE_CURRENT_SOURCE_DIR}/hosts/web)
 foreach(target qep_platform qep_program qep_host_common)
@@ -9,6 +9,7 @@ endforeach()
 
 add_library(qep_host_web STATIC
   hosts/web/start_host.cpp
+  hosts/web/plain_words_call.cpp
   hosts/web/web_frame.cpp
   hosts/web/web_host.cpp
   hosts/web/xattr_calls.cpp)
@@ -28,7 +29,8 @@ target_link_options(qepedit-web PRIVATE
   -sASYNCIFY
   # A factory: each run makes the program anew, so another set opens without a reload.
   -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createQepEditor
-  -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=callMain,FS
+  -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=callMain,FS,ccall
+  -sEXPORTED_FUNCTIONS=_main,_qep_web_plain_words
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   "SHELL:--js-library ${web_folder}/web_host.js"
   # Where an installed program finds its support files, so the set's folder holds only the set.
@@ -37,9 +39,38 @@ target_link_options(qepedit-web PRIVATE
 set_property(TARGET qepedit-web APPEND PROPERTY LINK_DEPENDS
              ${web_folder}/web_host.js ${support_dir}/gui.fnt ${support_dir}/narrow.vsp)
 
-foreach(file index.html page.css page.js)
+foreach(file index.html page.css page.js saving.js set_file.js manifest.webmanifest)
   configure_file(${web_folder}/page/${file} ${QEP_SITE_DIR}/${file} COPYONLY)
 endforeach()
 foreach(file sample.qep sample.col)
   configure_file(${PROJECT_SOURCE_DIR}/examples/${file} ${QEP_SITE_DIR}/${file} COPYONLY)
 endforeach()
+set(icon ${PROJECT_SOURCE_DIR}/packaging/org.qepedit.qepedit.svg)
+configure_file(${icon} ${QEP_SITE_DIR}/icon.svg COPYONLY)
+
+# The icons an installed app shows, at the sizes the browsers ask for.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+set(icons)
+foreach(size 192 512)
+  set(png ${QEP_SITE_DIR}/icon-${size}.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${RSVG_CONVERT} --width ${size} --height ${size} --output ${png} ${icon}
+    DEPENDS ${icon} VERBATIM)
+  list(APPEND icons ${png})
+endforeach()
+
+# The service worker names every file of the site but itself, so it is written last.
+find_program(QEP_NODE NAMES node nodejs REQUIRED)
+set(site_files index.html page.css page.js saving.js set_file.js manifest.webmanifest
+               qepedit.js qepedit.wasm sample.qep sample.col icon.svg icon-192.png icon-512.png)
+set(site_paths)
+foreach(file ${site_files})
+  list(APPEND site_paths ${QEP_SITE_DIR}/${file})
+endforeach()
+add_custom_command(OUTPUT ${QEP_SITE_DIR}/service-worker.js
+  COMMAND ${QEP_NODE} ${web_folder}/make_service_worker.mjs ${web_folder}/page/service-worker.js
+          ${QEP_SITE_DIR} ${site_files}
+  DEPENDS ${web_folder}/make_service_worker.mjs ${web_folder}/page/service-worker.js ${site_paths}
+          qepedit-web
+  VERBATIM)
+add_custom_target(qep_site ALL DEPENDS ${QEP_SITE_DIR}/service-worker.js)

@@ -13,6 +13,10 @@ mergeInto(LibraryManager.library, {
     layout: null,      // the screen element's size in device pixels, for pointer positions
     events: [],        // queued pointer events: [kind, x, y, button bit, width, height]
     detach: null,
+    image: null,       // the canvas pixels in the module's memory, as the last frame used them
+    imageBuffer: null,
+    imagePixels: 0,
+    context: null,
 
     // The largest 4:3 rectangle centred in the screen, in device pixels, as the window host
     // computes it.
@@ -44,37 +48,83 @@ mergeInto(LibraryManager.library, {
       var screen = Module['qepScreen'];
       QepScreen.canvas = Module['canvas'];
       QepScreen.events = [];
+      QepScreen.image = null;
       var buttonBits = [1, 4, 2];  // the browser's left, middle, right; the driver's bits
-      var queue = function (kind, event) {
+      var entry = function (kind, event) {
         var box = screen.getBoundingClientRect();
         var layout = QepScreen.layout;
-        QepScreen.events.push([kind, Math.floor((event.clientX - box.left) * layout.ratio),
-                               Math.floor((event.clientY - box.top) * layout.ratio),
-                               kind === 0 ? 0 : (buttonBits[event.button] || 0),
-                               layout.width, layout.height]);
+        return [kind, Math.floor((event.clientX - box.left) * layout.ratio),
+                Math.floor((event.clientY - box.top) * layout.ratio),
+                kind === 0 ? 0 : (buttonBits[event.button] || 0), layout.width, layout.height];
+      };
+      var pressed = null;  // the last press sent, until its release
+      var push = function (item) {
+        if (item[0] === 1) pressed = item;
+        else if (item[0] === 2) pressed = null;
+        else if (pressed) pressed = [1, item[1], item[2], pressed[3], item[4], item[5]];
+        QepScreen.events.push(item);
+      };
+      var queue = function (kind, event) { push(entry(kind, event)); };
+      // A finger's press waits a moment: a second finger in that time makes it the start of the
+      // browser's zoom or pan, and no click. A finger let go sooner is a tap all the same.
+      var pendingPress = null;
+      var sendPendingPress = function () {
+        if (!pendingPress) return;
+        clearTimeout(pendingPress.timer);
+        push(pendingPress.entry);
+        pendingPress = null;
+      };
+      var dropPendingPress = function () {
+        if (!pendingPress) return false;
+        clearTimeout(pendingPress.timer);
+        pendingPress = null;
+        return true;
       };
       var controller = new AbortController();
       var options = { signal: controller.signal };
+      // Only the first finger (or the mouse, or the pen) is the mouse; others belong to gestures.
       screen.addEventListener('pointermove', function (event) {
+        if (!event.isPrimary) return;
         // Moves that the browser merged into one event each keep their place in the queue.
         var moves = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
         if (moves.length === 0) moves = [event];
         for (var i = 0; i < moves.length; i++) queue(0, moves[i]);
       }, options);
       screen.addEventListener('pointerdown', function (event) {
+        if (!event.isPrimary) {
+          dropPendingPress();
+          return;
+        }
         event.preventDefault();
         if (screen.setPointerCapture) screen.setPointerCapture(event.pointerId);
         queue(0, event);
-        queue(1, event);
+        if (event.pointerType === 'touch') {
+          pendingPress = { entry: entry(1, event), timer: setTimeout(sendPendingPress, 120) };
+        } else {
+          queue(1, event);
+        }
       }, options);
-      var release = function (event) { queue(0, event); queue(2, event); };
-      screen.addEventListener('pointerup', release, options);
-      screen.addEventListener('pointercancel', release, options);
+      screen.addEventListener('pointerup', function (event) {
+        if (!event.isPrimary) return;
+        sendPendingPress();
+        queue(0, event);
+        queue(2, event);
+      }, options);
+      screen.addEventListener('pointercancel', function (event) {
+        // The browser took the finger for its zoom or pan: a press not yet sent never happened,
+        // and one that was is let go where the pointer was (a cancel carries no position or
+        // button of its own).
+        if (!event.isPrimary || dropPendingPress() || !pressed) return;
+        var release = pressed.slice();
+        release[0] = 2;
+        push(release);
+      }, options);
       screen.addEventListener('contextmenu', function (event) { event.preventDefault(); }, options);
       var observer = new ResizeObserver(function () { QepScreen.fit(); });
       observer.observe(screen);
       window.addEventListener('resize', QepScreen.fit, options);
       QepScreen.detach = function () {
+        dropPendingPress();
         controller.abort();
         observer.disconnect();
         QepScreen.detach = null;
@@ -112,13 +162,20 @@ mergeInto(LibraryManager.library, {
       canvas.width = width;
       canvas.height = height;
     }
-    // A view made anew each time: the memory may have grown since the last frame.
-    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
-                              width, height);
-    // An opaque canvas that is not synchronised with the page's own frames: the browser then
-    // shows each change at about half the cost of a frame of the page.
-    canvas.getContext('2d', { alpha: false, desynchronized: true })
-      .putImageData(image, 0, 0, x, y, rectWidth, rectHeight);
+    // A view of the module's memory, made anew only when the picture's place or the memory
+    // (which may grow) has changed since the last frame.
+    var image = QepScreen.image;
+    if (!image || image.width !== width || image.height !== height ||
+        QepScreen.imageBuffer !== HEAPU8.buffer || QepScreen.imagePixels !== pixels) {
+      image = QepScreen.image = new ImageData(
+        new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+      QepScreen.imageBuffer = HEAPU8.buffer;
+      QepScreen.imagePixels = pixels;
+      // An opaque canvas that is not synchronised with the page's own frames: the browser then
+      // shows each change at about half the cost of a frame of the page.
+      QepScreen.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
+    }
+    QepScreen.context.putImageData(image, 0, 0, x, y, rectWidth, rectHeight);
     Module['qepPage'].frameShown();
   },
 

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -356,7 +357,73 @@ TEST_F(PictureSetTest, TheStandardInputIsReadOnlyAsFarAsTheRecordsGo) {
   EXPECT_EQ(PictureTable.size(), 2u);
 }
 
+// What the kernel has counted of this process's reads so far: "syscr:" the calls, "rchar:" the
+// bytes.
+std::uint64_t ReadsSoFar(std::string_view counter) {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == counter) return value;
+  }
+  return 0;
+}
+
+// The probe's read of the magic and the count, then the header and the records at once, whatever
+// their number.
+TEST_F(PictureSetTest, ARegularFileIsReadInOneReadAfterTheHeader) {
+  QepFile file;
+  for (int p = 0; p < 2000; ++p) file.records.push_back(PatternRecord(30, 30, 1));
+  file.trailing = {1, 2, 3};
+  WriteBytes(PictureSetName, QepBytes(file));
+  const std::uint64_t before = ReadsSoFar("syscr:");
+  const std::uint64_t counting = ReadsSoFar("syscr:") - before;
+  ProbeAndLoad();
+  EXPECT_EQ(ReadsSoFar("syscr:") - before - 2 * counting, 3u);
+  EXPECT_EQ(PictureCount, 2000);
+}
+
 using PictureSetDeathTest = PictureSetTest;
+
+// Bytes beyond what the count's records can hold are never read, however many there are.
+TEST_F(PictureSetTest, TrailingBytesBeyondWhatTheRecordsCanHoldAreNotRead) {
+  QepFile file;
+  file.records = {PatternRecord(2, 2, 1)};
+  WriteBytes(PictureSetName, QepBytes(file));
+  std::filesystem::resize_file(PictureSetName, std::uintmax_t{1} << 30);  // sparse: no disk used
+  const std::uint64_t before = ReadsSoFar("rchar:");
+  ProbeAndLoad();
+  EXPECT_LT(ReadsSoFar("rchar:") - before, std::uint64_t{1} << 20);
+  EXPECT_EQ(PictureTable[0].width, 2);
+}
+
+std::vector<std::uint8_t> Header(std::uint16_t count) {
+  QepFile file;
+  std::vector<std::uint8_t> bytes = QepBytes(file);
+  bytes[5] = static_cast<std::uint8_t>(count);
+  bytes[6] = static_cast<std::uint8_t>(count >> 8);
+  return bytes;
+}
+
+// The memory for the file's bytes is the program's to find: out of it, the load is error 203.
+TEST_F(PictureSetDeathTest, ASetTooLargeForMemoryIsError203) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reports a huge allocation itself";
+#else
+  // 65,535 records that may be up to 4 GB long: the sparse file's zeros are empty pictures.
+  WriteBytes(PictureSetName, Header(65535));
+  std::filesystem::resize_file(PictureSetName, std::uintmax_t{3} << 30);
+  const auto loadWithLittleMemory = [] {
+    SetProgramExitHook(nullptr);
+    InstallHeapErrorHandler();
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t{2} << 30;
+    setrlimit(RLIMIT_AS, &limit);
+    ReadPictureSet();
+  };
+  EXPECT_EXIT(loadWithLittleMemory(), testing::ExitedWithCode(203), "^Runtime error 203 at ");
+#endif
+}
 
 TEST_F(PictureSetDeathTest, SaveThatFailsPartWayLeavesTheOldFileAsItWas) {
   QepFile file;

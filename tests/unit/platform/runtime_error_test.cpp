@@ -12,7 +12,6 @@
 
 #include "platform/console.h"
 #include "platform/host.h"
-#include "platform/table_memory.h"
 
 namespace {
 
@@ -28,25 +27,18 @@ TEST(RuntimeErrorDeathTest, ReportsTheCodeAndLocationAndExitsWithTheCode) {
 
 void* volatile keptAllocation = nullptr;  // so that no allocation can be left out
 
-// More than the address space can hold, so each allocation fails at once: from the heap and
-// from the memory that large tables take.
+// More than the address space can hold, so the allocation fails at once.
 TEST(RuntimeErrorDeathTest, FailedAllocationIsError203) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer reports a huge allocation itself";
 #else
   static volatile std::size_t size = std::size_t{1} << 62;
-  const std::pair<const char*, void (*)()> allocations[] = {
-      {"heap", [] { keptAllocation = new char[size]; }},
-      {"table", [] { keptAllocation = AllocateTable(size); }}};
-  for (const auto& [what, allocate] : allocations) {
-    EXPECT_EXIT(
-        {
-          InstallHeapErrorHandler();
-          allocate();
-        },
-        ExitedWithCode(203), "^Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$")
-        << what;
-  }
+  EXPECT_EXIT(
+      {
+        InstallHeapErrorHandler();
+        keptAllocation = new char[size];
+      },
+      ExitedWithCode(203), "^Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$");
 #endif
 }
 

@@ -120,4 +120,35 @@ INSTANTIATE_TEST_SUITE_P(
         TicksCase{"OneTickExactly", {14268, 14268}, {1, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ChainCase {
+  const char* name;
+  std::vector<std::uint64_t> delays_us;
+  unsigned speed;
+  std::uint64_t turn_us;
+};
+
+class ChainSpeedForDelays : public testing::TestWithParam<ChainCase> {};
+
+TEST_P(ChainSpeedForDelays, IsTheSpeedWhoseTurnIsNearest) {
+  const ChainSpeed chain = NearestChainSpeed(GetParam().delays_us);
+  EXPECT_EQ(chain.speed, GetParam().speed);
+  EXPECT_EQ(chain.turn_us, GetParam().turn_us);
+  std::uint64_t total = 0;
+  for (const std::uint64_t delay : GetParam().delays_us) total += delay;
+  EXPECT_EQ(chain.animation_us, total);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChainSpeedForDelays,
+    testing::Values(
+        // 200 ms is 14.02 ticks: 4 x 4 ticks (228 ms) is nearer than 4 x 3 (171 ms).
+        ChainCase{"FiftyMillisecondFrames", {50000, 50000, 50000, 50000}, 3, 4 * 4 * 14268},
+        // Differing delays count by their total: 500 ms over 4 frames, 9 ticks each.
+        ChainCase{"DelaysThatDiffer", {100000, 100000, 200000, 100000}, 8, 4 * 9 * 14268},
+        // 1.5 ticks lies halfway between 1 and 2: the faster.
+        ChainCase{"HalfwayTakesTheFaster", {21402}, 0, 14268},
+        ChainCase{"NoTimeIsTheFastest", {0, 0}, 0, 2 * 14268},
+        ChainCase{"LongerThanSpeedsSayIsTheSlowest", {10000000}, 255, 256 * 14268}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

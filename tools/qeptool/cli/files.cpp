@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string_view>
 #include <system_error>
 
@@ -22,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What a file's size field can say; a stream that goes on past it is no set, palette or image.
+// Beyond what a file's size field can say, a stream is no set, palette or image.
 constexpr std::size_t MaxStreamBytes = 0xFFFF'FFFF;
 
 // An empty name would be the standard stream to the program's file services.
@@ -34,53 +33,17 @@ constexpr std::uint32_t LockPatience_ms = 5000;
 
 bool IsStandardStream(const std::string& name) { return name == StandardStreamName; }
 
-// Pipes, FIFOs and devices have no size to read up to.
-bool IsStream(const std::string& name) {
-  std::error_code error;
-  const fs::file_status status = fs::status(name, error);
-  return !error && fs::exists(status) && !fs::is_regular_file(status);
-}
-
-std::vector<std::uint8_t> ReadStream(const std::string& name) {
-  std::FILE* file = IsStandardStream(name) ? stdin : std::fopen(name.c_str(), "rb");
-  if (file == nullptr) {
-    throw ToolError{"cannot open " + name + ": " + std::strerror(errno)};
+// Fills bytes or stops where the input ends; returns how many bytes it read.
+std::size_t ReadUpTo(int handle, std::span<std::uint8_t> bytes, const std::string& name) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(handle, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw ToolError{"cannot read " + name + ": " + std::strerror(errno)};
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
   }
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    if (bytes.size() + got > MaxStreamBytes) {
-      if (file != stdin) std::fclose(file);
-      throw ToolError{name + ": more than " + std::to_string(MaxStreamBytes) + " bytes"};
-    }
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  }
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  if (file != stdin) std::fclose(file);
-  if (failed) throw ToolError{"cannot read " + name + ": " + std::strerror(error)};
-  return bytes;
-}
-
-// A folder only the user can enter, so that nobody else reads the copy or swaps it.
-std::string MakePrivateFolder() {
-  std::error_code error;
-  const fs::path base = fs::temp_directory_path(error);
-  if (error) throw ToolError{"no folder for temporary files: " + error.message()};
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path folder = base / ("qeptool-" + std::to_string(random()));
-    if (!fs::create_directory(folder, error)) {
-      if (error) break;
-      continue;  // taken
-    }
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
-    if (!error) return folder.string();
-    fs::remove(folder, error);
-    break;
-  }
-  throw ToolError{"cannot make a temporary folder in " + base.string() + ": " + error.message()};
+  return done;
 }
 
 std::string ParentFolder(const std::string& name) {
@@ -119,33 +82,75 @@ SetWriterLock::SetWriterLock(const std::string& name) {
 
 SetWriterLock::~SetWriterLock() { ReleaseFileLock(); }
 
-std::vector<std::uint8_t> ReadFileBytes(const std::string& name) {
+void ReadInput(const std::string& name, const InputUse& use) {
   RequireName(name);
   std::error_code error;
   if (fs::is_directory(name, error)) throw ToolError{name + " is a folder, not a file"};
-  if (IsStandardStream(name) || IsStream(name)) return ReadStream(name);
-  return WithProgramCode(name, FileUse::Read, [&] {
-    DosFile file;
-    FileOpen(file, name, FileMode::ReadOnly);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(FileLength(file)));
-    FileRead(file, bytes);
+  DosFile file;
+  if (const std::uint16_t code =
+          DosOpen(file, IsStandardStream(name) ? std::string() : name, FileMode::ReadOnly);
+      code != 0) {
+    throw ToolError{RuntimeErrorMessage(name, FileUse::Read, code)};
+  }
+  struct stat info {};
+  const bool regular = !file.standardStream && ::fstat(file.handle, &info) == 0 &&
+                       S_ISREG(info.st_mode);
+  try {
+    use([&](std::span<std::uint8_t> into) { return ReadUpTo(file.handle, into, name); },
+        regular ? std::optional(static_cast<std::uint64_t>(info.st_size)) : std::nullopt);
+  } catch (...) {
     FileClose(file);
-    return bytes;
-  });
+    throw;
+  }
+  FileClose(file);
 }
 
-std::vector<std::uint8_t> ReadRegularFileStart(const std::string& name, std::size_t limit) {
+std::vector<std::uint8_t> ReadFileBytes(const std::string& name) {
+  std::vector<std::uint8_t> bytes;
+  ReadInput(name, [&](const StreamRead& read, std::optional<std::uint64_t> size) {
+    if (size) {
+      bytes.resize(static_cast<std::size_t>(*size));
+      bytes.resize(read(bytes));
+      return;
+    }
+    std::uint8_t piece[65536];
+    while (const std::size_t got = read(piece)) {
+      if (bytes.size() + got > MaxStreamBytes) {
+        throw ToolError{name + ": more than " + std::to_string(MaxStreamBytes) + " bytes"};
+      }
+      bytes.insert(bytes.end(), piece, piece + got);
+    }
+  });
+  return bytes;
+}
+
+namespace {
+
+// An open handle of a regular file, with its size; anything else is refused before a byte is read.
+int OpenRegularFile(const std::string& name, struct stat& info) {
   RequireName(name);
   // O_NONBLOCK: a FIFO opens at once rather than waiting for a writer, and is then refused.
   const int handle = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (handle < 0) throw ToolError{"cannot open " + name + ": " + std::strerror(errno)};
-  struct stat info {};
   const bool stated = ::fstat(handle, &info) == 0;
   if (!stated || !S_ISREG(info.st_mode)) {
     ::close(handle);
     throw ToolError{name + (stated && S_ISDIR(info.st_mode) ? " is a folder, not a file"
                                                             : " is not a regular file")};
   }
+  return handle;
+}
+
+}  // namespace
+
+void RequireRegularFile(const std::string& name) {
+  struct stat info {};
+  ::close(OpenRegularFile(name, info));
+}
+
+std::vector<std::uint8_t> ReadRegularFileStart(const std::string& name, std::size_t limit) {
+  struct stat info {};
+  const int handle = OpenRegularFile(name, info);
   std::vector<std::uint8_t> bytes(
       static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(info.st_size), limit)));
   std::size_t done = 0;
@@ -179,31 +184,6 @@ void WriteFileBytes(const std::string& name, std::span<const std::uint8_t> bytes
 
 void WriteFileText(const std::string& name, std::string_view text) {
   WriteFileBytes(name, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-}
-
-SetInput::SetInput(std::string name) : name_(std::move(name)), path_(name_) {
-  if (!IsStandardStream(name_) && !IsStream(name_)) return;
-  bytes_ = ReadFileBytes(name_);
-  temporaryFolder_ = MakePrivateFolder();
-  path_ = temporaryFolder_ + "/set.qep";
-  try {
-    WriteFileBytes(path_, *bytes_);
-  } catch (...) {
-    std::error_code error;
-    fs::remove_all(temporaryFolder_, error);
-    throw;
-  }
-}
-
-SetInput::~SetInput() {
-  if (temporaryFolder_.empty()) return;
-  std::error_code error;
-  fs::remove_all(temporaryFolder_, error);
-}
-
-std::span<const std::uint8_t> SetInput::bytes() const {
-  if (!bytes_) bytes_ = ReadFileBytes(name_);
-  return *bytes_;
 }
 
 namespace {

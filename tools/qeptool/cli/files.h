@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and writes through the program's file services.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,17 +9,25 @@
 #include <vector>
 
 #include "cli/file_batch.h"
+#include "pictures/set_codec.h"
 
 // The name of the standard streams: input where a file is only read, output where one is written.
 inline constexpr std::string_view StandardStreamName = "-";
 
-// A regular file is read through the program's file services; "-", pipes, FIFOs and devices are
-// read to their end. A folder is refused as one.
+// Reads the file `name` ("-": the standard input), handing use a reader that fills the span it is
+// given, or as much of it as the input still holds, and the size of a regular file (none for
+// "-", pipes, FIFOs and devices, which are read as streams). A folder is refused as one; a failed
+// open or read is a ToolError that names the file.
+using InputUse = std::function<void(const StreamRead& read, std::optional<std::uint64_t> size)>;
+void ReadInput(const std::string& name, const InputUse& use);
+// The whole file or stream.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& name);
 // At most the first `limit` bytes of a regular file, which is all that is ever read of it. Anything
 // else (a folder, a FIFO, a device, also through a link) is refused before a byte is read, so a
 // hostile name can cost neither time nor memory.
 std::vector<std::uint8_t> ReadRegularFileStart(const std::string& name, std::size_t limit);
+// The same refusal alone, for a file read by other means afterwards.
+void RequireRegularFile(const std::string& name);
 // Refuses an output name that is a folder, a FIFO (whose open would wait for a reader for ever)
 // or a device, also through a link, and one on a read-only file system, each by its cause, before
 // anything is opened. The writers below check it themselves.
@@ -38,27 +47,6 @@ public:
 // leaves no partial output and any old file as it was. "-" is standard output.
 void WriteFileBytes(const std::string& name, std::span<const std::uint8_t> bytes);
 void WriteFileText(const std::string& name, std::string_view text);
-
-// A set to read, whatever it arrives through. The editor's loader opens files by name and reads
-// them twice, so a stream is kept in a private temporary file while this lives. A regular file is
-// read only by the loader, and here only when its bytes are asked for.
-class SetInput {
-public:
-  explicit SetInput(std::string name);
-  ~SetInput();
-  SetInput(const SetInput&) = delete;
-  SetInput& operator=(const SetInput&) = delete;
-
-  const std::string& name() const { return name_; }  // as the user gave it, for messages
-  const std::string& path() const { return path_; }  // what the loader opens
-  std::span<const std::uint8_t> bytes() const;
-
-private:
-  std::string name_;
-  std::string path_;
-  std::string temporaryFolder_;  // empty for a regular file
-  mutable std::optional<std::vector<std::uint8_t>> bytes_;
-};
 
 // Files that an export writes together: each is written beside its target, and none takes its
 // place before Commit, which flushes them all to the disk at once. "-" goes to standard output

@@ -1,22 +1,28 @@
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "cli/arguments.h"
 #include "cli/files.h"
 #include "cli/output.h"
+#include "cli/printable.h"
 #include "cli/progress.h"
 #include "cli/tool_error.h"
 #include "commands/commands.h"
-#include "formats/animation_reader.h"
+#include "formats/foreign_images.h"
 #include "formats/listed_files.h"
 #include "formats/manifest.h"
 #include "formats/output_names.h"
 #include "formats/png_io.h"
-#include "pictures/set_file_format.h"
+#include "pictures/set_codec.h"
+#include "sets/animation_import.h"
 #include "sets/animation_set.h"
+#include "sets/stage_view.h"
 
 namespace {
 
@@ -121,20 +127,26 @@ void WarnOfWideSides(const BuiltPicture& picture, std::size_t position, const st
   }
 }
 
+// A file the manifest names again is decoded once.
+using DecodedFiles = std::map<std::string, PngImage>;
+
 BuiltPicture ReadPicture(const ManifestPicture& entry, const Listing& listing,
-                         std::optional<ColourTable>& reference) {
+                         std::optional<ColourTable>& reference, DecodedFiles& decoded) {
   const std::string where = listing.manifestName + ":" + std::to_string(entry.line) + ": ";
   BuiltPicture picture{entry.width, entry.height, entry.next, entry.speed, entry.extra, {}};
   if (entry.file == NoPixelsFile) return picture;
 
   const std::string file = ListedPath(listing, entry.file, where);
-  const std::vector<std::uint8_t> bytes = ReadListedFile(file, where);
-  PngImage image;
-  try {
-    image = DecodePng(bytes, file, MaxStoredPixels);
-  } catch (const ToolError& error) {
-    throw ToolError{where + error.message};
+  auto known = decoded.find(file);
+  if (known == decoded.end()) {
+    const std::vector<std::uint8_t> bytes = ReadListedFile(file, where);
+    try {
+      known = decoded.emplace(file, DecodePng(bytes, file, MaxStoredPixels)).first;
+    } catch (const ToolError& error) {
+      throw ToolError{where + error.message};
+    }
   }
+  PngImage image = known->second;
   if (!image.IsIndexed()) throw ToolError{where + file + " is " + image.Kind() + ", not indexed"};
   const std::uint64_t count = std::uint64_t{image.width} * image.height;
   if (entry.sizeGiven) {
@@ -162,102 +174,189 @@ BuiltPicture ReadPicture(const ManifestPicture& entry, const Listing& listing,
   return picture;
 }
 
-std::vector<std::uint8_t> SetFileBytes(const Manifest& manifest,
-                                       const std::vector<BuiltPicture>& pictures,
-                                       std::span<const std::uint8_t> trailing) {
-  std::vector<std::uint8_t> bytes(manifest.magic.begin(), manifest.magic.end());
-  const auto word = [&](std::uint16_t value) {
-    bytes.push_back(static_cast<std::uint8_t>(value));
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-  };
-  word(static_cast<std::uint16_t>(pictures.size()));  // at most 65535: the manifest checks it
-  bytes.insert(bytes.end(), manifest.headerExtra.begin(), manifest.headerExtra.end());
+std::vector<std::uint8_t> BuiltSetBytes(const Manifest& manifest,
+                                        const std::vector<BuiltPicture>& pictures,
+                                        std::span<const std::uint8_t> trailing) {
+  SetModel set;  // at most 65535 pictures: the manifest checks it
+  set.magic = manifest.magic;
+  set.headerExtra = manifest.headerExtra;
+  set.trailing = trailing;
   for (const BuiltPicture& picture : pictures) {
-    word(picture.width);
-    word(picture.height);
-    bytes.insert(bytes.end(), {picture.next, picture.speed, picture.extra});
-    bytes.insert(bytes.end(), picture.pixels.begin(), picture.pixels.end());
+    set.records.push_back(
+        {picture.width, picture.height, picture.next, picture.speed, picture.extra, picture.pixels});
   }
-  bytes.insert(bytes.end(), trailing.begin(), trailing.end());
-  return bytes;
+  return SetFileBytes(set);
 }
 
-// The set a manifest describes, every picture read and checked before anything is written.
-std::vector<std::uint8_t> BuildFromManifest(const Listing& listing,
-                                            std::span<const std::uint8_t> text) {
+std::vector<std::uint8_t> ReadManifestSet(const Listing& listing,
+                                          std::span<const std::uint8_t> text) {
   const std::string& manifestName = listing.manifestName;
   const Manifest manifest =
       ParseManifest({reinterpret_cast<const char*>(text.data()), text.size()}, manifestName);
-  for (const std::string& warning : manifest.warnings) PrintError(warning);
+  for (const std::string& warning : manifest.warnings) PrintError(Printable(warning));
 
   std::vector<BuiltPicture> pictures;
   std::optional<ColourTable> reference;
+  DecodedFiles decoded;
   Progress progress("build", "pictures", manifest.pictures.size());
+  std::size_t beyondStage = 0;
+  std::string firstBeyondStage;
   for (const ManifestPicture& entry : manifest.pictures) {
-    pictures.push_back(ReadPicture(entry, listing, reference));
+    pictures.push_back(ReadPicture(entry, listing, reference, decoded));
     WarnOfWideSides(pictures.back(), pictures.size() - 1,
                     manifestName + ":" + std::to_string(entry.line) + ": ");
+    const BuiltPicture& built = pictures.back();
+    if (BeyondStage(built.width, built.height) && beyondStage++ == 0) {
+      firstBeyondStage = PictureSides(pictures.size() - 1, built.width, built.height);
+    }
     progress.Step(pictures.size());
+  }
+  if (beyondStage > 0) {
+    PrintError(manifestName + ": warning: " + BeyondStageText(beyondStage, firstBeyondStage));
   }
   std::vector<std::uint8_t> trailing;
   if (!manifest.trailingFile.empty()) {
     const std::string where = manifestName + ":" + std::to_string(manifest.trailingLine) + ": ";
     trailing = ReadListedFile(ListedPath(listing, manifest.trailingFile, where), where);
   }
-  return SetFileBytes(manifest, pictures, trailing);
+  return BuiltSetBytes(manifest, pictures, trailing);
+}
+
+// The set a manifest describes, every picture read and checked before anything is written. What
+// its lines say is shown with their control bytes escaped: a file that is no manifest at all
+// comes this way too.
+std::vector<std::uint8_t> BuildFromManifest(const Listing& listing,
+                                            std::span<const std::uint8_t> text) {
+  try {
+    return ReadManifestSet(listing, text);
+  } catch (const ToolError& error) {
+    throw ToolError{Printable(error.message), error.status};
+  }
 }
 
 // One chain through the frames, each picture linking the next and the last back to the first.
 // A link is one byte, so a chain can reach positions 0 to 255 only.
 constexpr std::size_t MostChainedPictures = 256;
 
+// Decoding stops here whatever the file declares: 2^27 canvas pixels, half a gigabyte of frames.
+constexpr std::uint64_t MostDecodedPixels = std::uint64_t{1} << 27;
+
+std::array<std::uint8_t, 3> ParseMatte(std::string_view text) {
+  const std::string_view digits = text.starts_with('#') ? text.substr(1) : text;
+  std::array<std::uint8_t, 3> rgb{};
+  const bool hex = digits.size() == 6 && std::all_of(digits.begin(), digits.end(), [](char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+  });
+  if (!hex) {
+    throw UsageError("--matte needs a colour as RRGGBB in hexadecimal, such as #FFFFFF, not \"" +
+                     std::string(text) + "\"");
+  }
+  for (std::size_t c = 0; c < 3; ++c) {
+    rgb[c] = static_cast<std::uint8_t>(std::stoi(std::string(digits.substr(c * 2, 2)), nullptr, 16));
+  }
+  return rgb;
+}
+
+struct AnimationOptions {
+  ImportChoices import;
+  ColourChoices colours;
+};
+
+AnimationOptions ReadAnimationOptions(const Arguments& arguments) {
+  AnimationOptions options;
+  options.import.reading.everyImage = arguments.Has("--every-image");
+  SizeRequest& size = options.import.size;
+  if (const auto crop = arguments.Value("--crop")) size.crop = ParseCrop(*crop);
+  if (const auto fit = arguments.Value("--fit")) size.fit = ParseSides(*fit, "--fit");
+  if (const auto scale = arguments.Value("--scale")) size.scale = ParseScale(*scale);
+  if (size.fit && size.scale) throw UsageError("--fit and --scale do not go together");
+  if (const auto resample = arguments.Value("--resample")) size.resampler = ParseResampler(*resample);
+  if (const auto frames = arguments.Value("--frames")) options.import.frames = ParseFrameRange(*frames);
+  options.colours.dither = arguments.Has("--dither");
+  if (const auto matte = arguments.Value("--matte")) options.colours.matte = ParseMatte(*matte);
+  options.colours.keepDelays = arguments.Has("--keep-delays");
+  return options;
+}
+
+// The options that only an animation takes, given to a manifest.
+std::optional<std::string> AnimationOptionGiven(const Arguments& arguments) {
+  for (const char* option : {"--palette-out", "--crop", "--fit", "--scale", "--resample",
+                             "--frames", "--matte"}) {
+    if (arguments.Value(option)) return option;
+  }
+  for (const char* flag : {"--every-image", "--dither", "--keep-delays"}) {
+    if (arguments.Has(flag)) return flag;
+  }
+  return std::nullopt;
+}
+
+void ReportTiming(const AnimationSet& set, const std::string& name) {
+  const ChainSpeed& timing = set.timing;
+  if (timing.animation_us == 0) return;
+  const double off = (static_cast<double>(timing.turn_us) - static_cast<double>(timing.animation_us)) /
+                     static_cast<double>(timing.animation_us);
+  if (std::abs(off) <= 0.02) return;
+  PrintError(name + ": warning: at speed " + std::to_string(timing.speed) + " a turn lasts " +
+             std::to_string((timing.turn_us + 500) / 1000) + " ms, " +
+             std::to_string(std::lround(std::abs(off) * 100)) + "% " +
+             (off > 0 ? "longer" : "shorter") + " than the animation's " +
+             std::to_string((timing.animation_us + 500) / 1000) +
+             " ms; --keep-delays repeats pictures to keep each frame's delay");
+}
+
 // The set an animation makes, and its palette.
 std::vector<std::uint8_t> BuildFromAnimation(const std::string& name,
                                              std::span<const std::uint8_t> bytes,
-                                             Palette& palette) {
-  const Animation animation =
-      ReadAnimation(bytes, name, {QepMaxPictureSide, MostChainedPictures});
-  AnimationSet set = SetFromAnimation(animation);
+                                             const AnimationOptions& options, Palette& palette) {
+  const Animation animation = ImportAnimation(
+      bytes, name, options.import, {QepMaxPictureSide, MostChainedPictures, MostDecodedPixels});
+  AnimationSet set = SetFromAnimation(animation, options.colours, MostChainedPictures, name);
   std::vector<BuiltPicture> pictures;
   for (std::size_t p = 0; p < set.pictures.size(); ++p) {
     const bool last = p + 1 == set.pictures.size();
     pictures.push_back({set.width, set.height, static_cast<std::uint8_t>(last ? 0 : p + 1),
                         set.speeds[p], 0, std::move(set.pictures[p])});
   }
-  if (set.pixelsChanged > 0) {
-    PrintError("warning: " + name + " has " + std::to_string(set.colours) +
-               " colours, more than a palette holds beside colour 0; " +
-               std::to_string(set.pixelsChanged) + " pixels took the nearest colour kept");
+  if (set.quantized) {
+    PrintError(name + ": note: " + std::to_string(set.colours) +
+               " colours, reduced to the 255 a palette holds beside colour 0" +
+               (options.colours.dither ? "" : "; --dither spreads the difference"));
   }
-  const auto [slowest, fastest] = std::minmax_element(set.speeds.begin(), set.speeds.end());
-  if (*fastest - *slowest > 1) {
-    PrintError("note: the frames last from " + std::to_string(*slowest + 1) + " to " +
-               std::to_string(*fastest + 1) +
-               " ticks; each picture keeps its own speed, but the editor plays a whole chain at "
-               "the speed of the picture selected");
+  if (!options.colours.keepDelays) ReportTiming(set, name);
+  if (BeyondStage(set.width, set.height)) {
+    PrintError(name + ": warning: the pictures are " + std::to_string(set.width) + " x " +
+               std::to_string(set.height) + ", larger than " + StageText());
   }
   palette = set.palette;
-  return SetFileBytes(Manifest{}, pictures, {});
+  return BuiltSetBytes(Manifest{}, pictures, {});
 }
 
 int RunBuild(std::span<const std::string> words) {
-  const Arguments arguments = ParseArguments(words, {"-o", "--palette-out"}, {"--allow-outside"});
+  const Arguments arguments = ParseArguments(
+      words,
+      {"-o", "--palette-out", "--crop", "--fit", "--scale", "--resample", "--frames", "--matte"},
+      {"--every-image", "--dither", "--keep-delays", "--allow-outside"});
   RequirePositional(arguments, 1, "MANIFEST");
   const auto output = arguments.Value("-o");
   if (!output) throw UsageError("missing -o SET");
   if (output->empty()) throw UsageError("empty file name");
   RequireOutputFormat(*output, "QEP set", "build");
   const auto paletteOut = arguments.Value("--palette-out");
+  const AnimationOptions options = ReadAnimationOptions(arguments);
   const std::string& inputName = arguments.positional[0];
   // The input is told by its content: an animation by its signature, else a manifest.
   const std::vector<std::uint8_t> input = ReadFileBytes(inputName);
   const bool animation = DetectAnimation(input) != AnimationKind::None;
-  if (paletteOut && !animation) throw UsageError("--palette-out goes with an animated GIF or PNG");
+  if (!animation) {
+    if (const auto foreign = ForeignImageAdvice(input, inputName)) throw ToolError{*foreign};
+    if (const auto option = AnimationOptionGiven(arguments)) {
+      throw UsageError(*option + " goes with an animated GIF or PNG");
+    }
+  }
   Palette palette{};
-  const std::vector<std::uint8_t> set = animation ? BuildFromAnimation(inputName, input, palette)
-                                                  : BuildFromManifest(
-                                                        {inputName, arguments.Has("--allow-outside")},
-                                                        input);
+  const std::vector<std::uint8_t> set =
+      animation ? BuildFromAnimation(inputName, input, options, palette)
+                : BuildFromManifest({inputName, arguments.Has("--allow-outside")}, input);
   if (animation && !paletteOut && palette != DefaultPalette) {
     PrintError("note: the set's colours are not all in the default palette; --palette-out PAL "
                "writes the palette to start the editor with");
@@ -271,7 +370,9 @@ int RunBuild(std::span<const std::string> words) {
 }
 
 constexpr std::string_view Help = R"(usage: qeptool build MANIFEST -o SET [--allow-outside]
-       qeptool build ANIMATION.gif|ANIMATION.png -o SET [--palette-out PAL]
+       qeptool build ANIMATION.gif|ANIMATION.png -o SET [--palette-out PAL] [--every-image]
+                     [--keep-delays] [--crop WxH+X+Y] [--fit WxH | --scale F]
+                     [--resample pixel|area] [--frames A-B] [--dither] [--matte RRGGBB]
 
 The input is told by its content: a GIF or a PNG is an animation, anything else a manifest.
 
@@ -309,17 +410,31 @@ malformed line) is reported with the manifest line, and no output file is writte
 An existing SET is replaced as the editor saves, after waiting (5 seconds at most) for an editor
 or another qeptool writing it.
 
-From an animated GIF or PNG (a still PNG is one frame), each frame becomes a picture of the
-canvas's size as a viewer shows it, composited with the frames before as the file says; pixels
-left transparent become colour 0. The pictures form one chain from picture 0, and each one's
-speed comes from its frame's delay: its frame ends on the tick (70.086 a second) nearest to the
-frame's end time, as far as speeds 0 to 255 allow. The colours go into one palette, entry 0
-kept for transparency: colours of the editor's default palette keep their entries, the others
-take free ones. With more than 255 colours the most used are kept and the others drawn in the
-nearest of them, with a warning that says how many pixels changed.
---palette-out PAL  writes that palette as the editor's 768-byte file, for "qepedit SET PAL".
-A canvas wider or taller than 255, or more than 256 frames (the most one chain can link), is
-refused.
+From an animated GIF or PNG (a still PNG is one frame), each frame becomes a picture as viewers
+show it, composited with the frames before as the file says. A GIF image without a delay is drawn
+into the next frame (except in a looping GIF where no image has one), and a delay of 0 or 1
+hundredths is 10. The pictures form one chain from picture 0, all at the one speed whose turn is
+nearest to the animation's; a warning says when that is more than 2% off. A frame reaching beyond
+the canvas is clipped, with a warning. Pixels of alpha 0 become colour 0; the others are laid on
+black or the matte. The colours go into one palette, entry 0 kept for transparency: colours of
+the editor's default palette keep their entries, the others take free ones; more than 255 are
+reduced to 255 by libimagequant.
+  --palette-out PAL      writes that palette as the editor's 768-byte file, for "qepedit SET PAL"
+  --every-image          every GIF image a frame, also those without a delay
+  --keep-delays          each frame as many pictures of speed 0 as its delay has ticks (at most
+                         256 pictures in all), rather than one speed for the chain
+  --crop WxH+X+Y         only that part of the canvas (before fitting or scaling)
+  --fit WxH              as large as fits W x H, keeping the aspect ratio
+  --scale F              both sides times F
+  --resample pixel|area  whole-pixel steps (pixel art) or area averaging (photographs); chosen
+                         from the first frame when not given
+  --frames A-B           frames A to B, counted from 0
+  --dither               error diffusion where colours are reduced
+  --matte RRGGBB         what partly transparent pixels are laid on (default black, the stage's)
+A canvas wider or taller than 255, or more than 256 frames, is refused with the option that builds
+it; so is decoding more than 2^27 canvas pixels in all. Pictures larger than the 138 x 85 the
+stage shows whole are built with a warning. Other image formats (JPEG, BMP, WebP, TIFF, ICO, ...)
+are refused with a line saying how to convert them.
 
 Exit status: 0 written; 1 a problem with the manifest, its pictures or the animation, SET stayed
 in use, or SET cannot be written; 2 wrong usage.

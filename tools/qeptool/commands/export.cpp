@@ -11,7 +11,7 @@
 #include "formats/palette_file.h"
 #include "formats/palette_formats.h"
 #include "pictures/picture_set.h"
-#include "pictures/set_file_format.h"
+#include "pictures/set_codec.h"
 #include "sets/set_loading.h"
 #include "widgets/bevels.h"
 
@@ -55,15 +55,15 @@ int RunExport(std::span<const std::string> words) {
   }
   const Palette palette = ChoosePalette(arguments);
 
-  const SetInput input(arguments.positional[0]);
-  const SetScan scan = LoadSet(input);
-  ReportProblems(input.name(), scan);
+  const std::string& name = arguments.positional[0];
+  const ParsedSet parsed = LoadSet(name, folder ? SetReading::Whole : SetReading::Records);
+  ReportProblems(name, parsed);
   const ExportColours colours = MatchExportColours(palette);
   if (gif) {
     const unsigned position = from ? ParseNumber(*from, PictureCount - 1u, "--from") : 0;
     ExportChain(static_cast<std::uint16_t>(position), colours, how, *gif);
   } else if (folder) {
-    ExportPictures(colours, *folder, scan.magic, input.bytes());
+    ExportPictures(colours, *folder, parsed.set);
   } else {
     ExportContactSheet(colours, *sheet);
   }

@@ -45,8 +45,8 @@ void PrintChainText(std::uint16_t position, const PlayedChain& chain) {
   }
 }
 
-void PrintText(const std::string& name, const SetScan& scan) {
-  PrintLine(name + ": " + scan.magic + ", " + std::to_string(PictureCount) +
+void PrintText(const std::string& name, const std::string& magic) {
+  PrintLine(name + ": " + magic + ", " + std::to_string(PictureCount) +
             (PictureCount == 1 ? " picture" : " pictures") + ", header-extra " + HeaderExtraHex());
   PrintLine("position  width x height  next  speed  extra");
   for (std::uint16_t p = 0; p < PictureCount; ++p) {
@@ -94,8 +94,8 @@ std::string JsonChain(const PlayedChain& chain) {
   return json + "]}";
 }
 
-void PrintJson(const SetScan& scan) {
-  PrintLine("{\"magic\": " + JsonString(scan.magic) +
+void PrintJson(const std::string& magic) {
+  PrintLine("{\"magic\": " + JsonString(magic) +
             ", \"count\": " + std::to_string(PictureCount) + ", \"headerExtra\": \"" +
             HeaderExtraHex() + "\", \"pictures\": [");
   for (std::uint16_t p = 0; p < PictureCount; ++p) {
@@ -114,13 +114,13 @@ int RunInfo(std::span<const std::string> words) {
   const Arguments arguments = ParseArguments(words, {}, {"--json"});
   RequirePositional(arguments, 1, "SET");
   const std::string& name = arguments.positional[0];
-  const SetScan scan = LoadSet(name);
+  const ParsedSet parsed = LoadSet(name);
   if (arguments.Has("--json")) {
-    PrintJson(scan);
+    PrintJson(parsed.set.magic);
   } else {
-    PrintText(name, scan);
+    PrintText(name, parsed.set.magic);
   }
-  ReportProblems(name, scan);
+  ReportProblems(name, parsed);
   return ExitOk;
 }
 

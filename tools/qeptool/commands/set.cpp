@@ -43,7 +43,7 @@ int RunSet(std::span<const std::string> words) {
   }
   if (name == StandardStreamName) throw UsageError("set saves its SET, so SET must be a file");
   const SetWriterLock lock(name);
-  const SetScan scan = LoadSet(name);
+  const ParsedSet parsed = LoadSet(name);
   const PositionRange range = ParseRange(arguments.positional[1], PictureCount);
   const auto speed = ByteOption(arguments, "--speed", 255);
   const auto extra = ByteOption(arguments, "--extra", 255);
@@ -59,7 +59,7 @@ int RunSet(std::span<const std::string> words) {
     if (extra) frame.Extra = *extra;
     changed += frame == before ? 0u : 1u;
   }
-  ReportProblems(name, scan);
+  ReportProblems(name, parsed);
   if (changed == 0) {
     // Saving would still rewrite the file (a QEPv3 magic, bytes after the last record).
     PrintLine(name + ": nothing changed: the pictures at " + arguments.positional[1] +

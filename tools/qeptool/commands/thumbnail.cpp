@@ -8,10 +8,11 @@
 #include "commands/commands.h"
 #include "exports/export.h"
 #include "formats/output_names.h"
-#include "formats/palette_file.h"
 #include "formats/palette_formats.h"
 #include "formats/png_io.h"
+#include "pictures/picture_set.h"
 #include "screen/palette.h"
+#include "sets/set_loading.h"
 #include "sets/thumbnail.h"
 
 namespace {
@@ -28,8 +29,8 @@ Palette ThumbnailPalette(const Arguments& arguments, const std::string& setName)
   if (const auto name = arguments.Value("--palette")) return ReadThumbnailPalette(*name);
   const std::string beside = std::filesystem::path(setName).replace_extension(".col").string();
   std::error_code error;
-  if (std::filesystem::is_regular_file(beside, error)) return ReadThumbnailPalette(beside);
-  return DefaultPalette;
+  if (!std::filesystem::is_regular_file(beside, error)) return DefaultPalette;
+  return ReadThumbnailPalette(beside);
 }
 
 unsigned BoxSize(const std::optional<std::string>& text) {
@@ -53,21 +54,25 @@ int RunThumbnail(std::span<const std::string> words) {
   RequireOutputFormat(arguments.positional[1], "PNG", "OUT.png");
   const Palette palette = ThumbnailPalette(arguments, name);
 
-  // File managers run this on every set they show, hostile ones among them: the header and the
-  // first record are all it reads, whatever the set declares or holds.
-  const FirstPicture picture = FirstPictureOf(ReadRegularFileStart(name, FirstPictureBytes), name);
-  RequireDrawable(0, picture.width, picture.height);
+  // File managers run this on every set they show, hostile ones among them: a regular file, of
+  // which the header and the first record are all that is read.
+  RequireRegularFile(name);
+  const ParsedSet parsed = LoadSet(name, SetReading::FirstPicture);
+  ReportProblems(name, parsed);
+  RequireDrawable({0});
+  const Picture& picture = PictureTable[0];
   if (picture.width == 0 || picture.height == 0) {
     throw ToolError{name + ": picture 0 has no pixels"};
   }
   // A drawable picture's record holds all its pixels, width x height being below 65,536.
-  if (picture.pixels.size() < std::size_t{picture.width} * picture.height) {
+  const std::span<const std::uint8_t> pixels = RecordPixels(picture);
+  if (pixels.size() < std::size_t{picture.width} * picture.height) {
     throw ToolError{name + ": picture 0 holds fewer pixels than its size"};
   }
   const ThumbnailSize size = FitThumbnail(picture.width, picture.height, box);
   WriteFileBytes(arguments.positional[1],
                  EncodeIndexedPng(size.width, size.height,
-                                  ResamplePixels(picture.pixels, picture.width, picture.height, size),
+                                  ResamplePixels(pixels, picture.width, picture.height, size),
                                   WidenPalette(palette), ColourZero::Transparent));
   return ExitOk;
 }
@@ -82,8 +87,8 @@ of the set's name with the extension .col beside it (as the desktop launcher ope
 the editor's built-in default palette.
 
 Only the set's header and first record and the palette's first 768 bytes are read, of regular
-files only (a folder, FIFO or device is refused at once), and nothing is said of the rest of the
-set: a thumbnail costs the same whatever the set declares or holds.
+files only (a folder, FIFO or device is refused at once): a thumbnail costs the same whatever the
+set declares or holds.
 
 Exit status: 0 written; 1 the set or palette cannot be read, picture 0 has no pixels or is wider
 or taller than 255, or the output cannot be written; 2 wrong usage.

@@ -17,4 +17,3 @@ ExportColours MatchExportColours(const Palette& palette);
 
 // Pictures wider or taller than 255 cannot be shown as they are stored; refuses them by position.
 void RequireDrawable(const std::vector<std::uint16_t>& positions);
-void RequireDrawable(std::uint16_t position, std::uint16_t width, std::uint16_t height);

@@ -9,7 +9,7 @@
 #include "formats/manifest.h"
 #include "formats/png_io.h"
 #include "pictures/picture_set.h"
-#include "pictures/set_file_format.h"
+#include "pictures/set_codec.h"
 
 namespace {
 
@@ -21,20 +21,9 @@ std::string PictureFileName(std::uint16_t position) {
   return name;
 }
 
-// Where the last record ends in the file the tables were loaded from.
-std::size_t RecordsEnd() {
-  std::size_t end = QepHeaderBytes;
-  for (std::uint16_t p = 0; p < PictureCount; ++p) {
-    end += QepRecordHeaderBytes +
-           QepPixelCount(PictureTable[p].width, PictureTable[p].height);
-  }
-  return end;
-}
-
 }  // namespace
 
-void ExportPictures(const ExportColours& colours, const std::string& folder,
-                    std::string_view magic, std::span<const std::uint8_t> setBytes) {
+void ExportPictures(const ExportColours& colours, const std::string& folder, const SetModel& set) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) throw ToolError{"cannot create " + folder + ": " + error.message()};
@@ -43,7 +32,7 @@ void ExportPictures(const ExportColours& colours, const std::string& folder,
   OutputFiles files;
   Manifest manifest;
   manifest.headerExtra = HeaderExtra;
-  manifest.magic = std::string(magic);
+  manifest.magic = set.magic;
   Progress progress("export", "pictures", PictureCount);
   for (std::uint16_t p = 0; p < PictureCount; ++p) {
     const Picture& picture = PictureTable[p];
@@ -72,10 +61,9 @@ void ExportPictures(const ExportColours& colours, const std::string& folder,
     manifest.pictures.push_back(entry);
     progress.Step(p + 1u);
   }
-  const std::size_t end = RecordsEnd();
-  if (setBytes.size() > end) {
+  if (!set.trailing.empty()) {
     manifest.trailingFile = TrailingFileName;
-    files.Add(folder + "/" + manifest.trailingFile, setBytes.subspan(end));
+    files.Add(folder + "/" + manifest.trailingFile, set.trailing);
   }
   files.AddText(folder + "/manifest.txt", FormatManifest(manifest));
   files.Commit();

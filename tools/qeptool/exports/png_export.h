@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "exports/export.h"
+#include "pictures/set_codec.h"
 
-// Every picture as stored, with a manifest from which build gives back `setBytes` (the file the
-// tables were loaded from) byte for byte.
-void ExportPictures(const ExportColours& colours, const std::string& folder,
-                    std::string_view magic, std::span<const std::uint8_t> setBytes);
+// Every picture as stored, with a manifest from which build gives back the file the tables were
+// loaded from, parsed as `set` with its trailing bytes, byte for byte.
+void ExportPictures(const ExportColours& colours, const std::string& folder, const SetModel& set);

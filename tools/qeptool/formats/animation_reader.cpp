@@ -19,33 +19,41 @@ AnimationKind DetectAnimation(std::span<const std::uint8_t> bytes) {
   return AnimationKind::None;
 }
 
-Animation ReadAnimation(std::span<const std::uint8_t> bytes, const std::string& name,
-                        const AnimationLimits& limits) {
+void ReadAnimation(std::span<const std::uint8_t> bytes, const std::string& name,
+                   const ReadingChoices& choices, AnimationSink& sink) {
   switch (DetectAnimation(bytes)) {
     case AnimationKind::Gif:
-      return ReadGifAnimation(bytes, name, limits);
+      return ReadGifAnimation(bytes, name, choices, sink);
     case AnimationKind::Png:
-      return ReadPngAnimation(bytes, name, limits);
+      return ReadPngAnimation(bytes, name, sink);
     case AnimationKind::None:
       break;
   }
   throw ToolError{name + ": neither a GIF nor a PNG"};
 }
 
-void RequireCanvasWithin(std::uint32_t width, std::uint32_t height, const std::string& name,
-                         const AnimationLimits& limits) {
-  if (width > limits.maxSide || height > limits.maxSide) {
-    throw ToolError{name + ": the canvas is " + std::to_string(width) + " x " +
-                    std::to_string(height) + ", beyond the largest picture, " +
-                    std::to_string(limits.maxSide) + " x " + std::to_string(limits.maxSide)};
-  }
-  if (width == 0 || height == 0) throw ToolError{name + ": the canvas has no pixels"};
+FrameRectangle ClipToCanvas(std::uint64_t x, std::uint64_t y, std::uint64_t width,
+                            std::uint64_t height, std::uint32_t canvasWidth,
+                            std::uint32_t canvasHeight) {
+  if (x >= canvasWidth || y >= canvasHeight) return {};
+  return {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+          static_cast<std::uint32_t>(std::min<std::uint64_t>(width, canvasWidth - x)),
+          static_cast<std::uint32_t>(std::min<std::uint64_t>(height, canvasHeight - y))};
 }
 
-void RequireAnotherFrame(std::size_t framesSoFar, const std::string& name,
-                         const AnimationLimits& limits) {
-  if (framesSoFar >= limits.maxFrames) {
-    throw ToolError{name + ": more than " + std::to_string(limits.maxFrames) +
-                    " frames, the most one chain of pictures can link"};
+std::string ClippedFrameWarning(const std::string& name, std::size_t frame,
+                                std::uint32_t canvasWidth, std::uint32_t canvasHeight) {
+  return name + ": warning: image " + std::to_string(frame) + " reaches beyond the " +
+         std::to_string(canvasWidth) + " x " + std::to_string(canvasHeight) +
+         " canvas; the part outside is left out";
+}
+
+void RequireFrameWithinCanvasArea(std::uint64_t width, std::uint64_t height,
+                                  std::uint32_t canvasWidth, std::uint32_t canvasHeight,
+                                  const std::string& frameName) {
+  if (width * height > std::uint64_t{canvasWidth} * canvasHeight) {
+    throw ToolError{frameName + " is " + std::to_string(width) + " x " + std::to_string(height) +
+                    ", more pixels than the " + std::to_string(canvasWidth) + " x " +
+                    std::to_string(canvasHeight) + " canvas"};
   }
 }

@@ -70,11 +70,12 @@ std::vector<std::uint8_t> DecodeFrame(std::span<const std::uint8_t> header,
 }
 
 void DrawOver(std::vector<std::uint8_t>& canvas, std::uint32_t canvasWidth,
-              const FrameControl& control, const std::vector<std::uint8_t>& rgba) {
-  for (std::uint32_t y = 0; y < control.height; ++y) {
-    for (std::uint32_t x = 0; x < control.width; ++x) {
+              const FrameControl& control, const FrameRectangle& clip,
+              const std::vector<std::uint8_t>& rgba) {
+  for (std::uint32_t y = 0; y < clip.height; ++y) {
+    for (std::uint32_t x = 0; x < clip.width; ++x) {
       const std::uint8_t* from = &rgba[(std::size_t{y} * control.width + x) * 4];
-      std::uint8_t* to = &canvas[((std::size_t{control.y} + y) * canvasWidth + control.x + x) * 4];
+      std::uint8_t* to = &canvas[((std::size_t{clip.y} + y) * canvasWidth + clip.x + x) * 4];
       const unsigned a = from[3];
       if (control.blend != BlendOver || a == 255) {
         std::copy(from, from + 4, to);
@@ -92,7 +93,7 @@ void DrawOver(std::vector<std::uint8_t>& canvas, std::uint32_t canvasWidth,
   }
 }
 
-void Clear(std::vector<std::uint8_t>& canvas, std::uint32_t canvasWidth, const FrameControl& c) {
+void Clear(std::vector<std::uint8_t>& canvas, std::uint32_t canvasWidth, const FrameRectangle& c) {
   for (std::uint32_t y = 0; y < c.height; ++y) {
     const auto start = canvas.begin() + static_cast<std::ptrdiff_t>(
                                             ((std::size_t{c.y} + y) * canvasWidth + c.x) * 4);
@@ -102,18 +103,17 @@ void Clear(std::vector<std::uint8_t>& canvas, std::uint32_t canvasWidth, const F
 
 }  // namespace
 
-Animation ReadPngAnimation(std::span<const std::uint8_t> bytes, const std::string& name,
-                           const AnimationLimits& limits) {
+void ReadPngAnimation(std::span<const std::uint8_t> bytes, const std::string& name,
+                      AnimationSink& sink) {
   bool whole = false;
   const std::vector<PngChunk> chunks = ReadPngChunks(bytes, &whole);
   if (!whole || chunks.front().type != "IHDR" || chunks.front().data.size() != 13) {
     throw ToolError{name + ": not a readable PNG (cut short, or a chunk is damaged)"};
   }
   const std::span<const std::uint8_t> header = chunks.front().data;
-  Animation animation;
-  animation.width = ReadBigEndian32(header);
-  animation.height = ReadBigEndian32(header.subspan(4));
-  RequireCanvasWithin(animation.width, animation.height, name, limits);
+  const std::uint32_t width = ReadBigEndian32(header);
+  const std::uint32_t height = ReadBigEndian32(header.subspan(4));
+  if (width == 0 || height == 0) throw ToolError{name + ": the canvas has no pixels"};
 
   std::vector<PngChunk> colourChunks;
   bool animated = false;
@@ -122,39 +122,48 @@ Animation ReadPngAnimation(std::span<const std::uint8_t> bytes, const std::strin
     if (chunk.type == "acTL") animated = true;
     if (chunk.type == "IDAT") break;
   }
-
-  std::vector<std::uint8_t> canvas(std::size_t{animation.width} * animation.height * 4, 0);
   // A still PNG is one frame that covers the canvas; in an animated one, the image that all
   // readers show is a frame only when an fcTL comes before it.
+  const auto frames = animated ? static_cast<std::size_t>(std::count_if(
+                                     chunks.begin(), chunks.end(),
+                                     [](const PngChunk& chunk) { return chunk.type == "fcTL"; }))
+                               : std::size_t{1};
+  if (frames == 0) throw ToolError{name + ": the PNG holds no frame"};
+  sink.Canvas(width, height, frames);
+
+  std::vector<std::uint8_t> canvas(std::size_t{width} * height * 4, 0);
   std::optional<FrameControl> control;
-  if (!animated) control = FrameControl{animation.width, animation.height, 0, 0, 0, 0, 0};
+  if (!animated) control = FrameControl{width, height, 0, 0, 0, 0, 0};
   std::vector<std::uint8_t> data;
   bool seenImage = false;
+  std::size_t made = 0;
+  bool wanted = true;
   const auto finishFrame = [&] {
-    if (!control) return;
-    const std::string frameName = name + ": frame " + std::to_string(animation.frames.size());
-    RequireAnotherFrame(animation.frames.size(), name, limits);
+    if (!control || !wanted) return;
+    const std::string frameName = name + ": frame " + std::to_string(made);
     const FrameControl& c = *control;
-    if (c.width == 0 || c.height == 0 || c.x > animation.width || c.y > animation.height ||
-        c.width > animation.width - c.x || c.height > animation.height - c.y) {
-      throw ToolError{frameName + " reaches beyond the " + std::to_string(animation.width) + " x " +
-                      std::to_string(animation.height) + " canvas"};
+    if (c.width == 0 || c.height == 0) throw ToolError{frameName + " has no pixels"};
+    RequireFrameWithinCanvasArea(c.width, c.height, width, height, frameName);
+    const FrameRectangle clip = ClipToCanvas(c.x, c.y, c.width, c.height, width, height);
+    if (clip.width != c.width || clip.height != c.height) {
+      sink.Warning(ClippedFrameWarning(name, made, width, height));
     }
     const std::vector<std::uint8_t> rgba = DecodeFrame(header, colourChunks, c, data, frameName);
     // Going back to what was before the first frame means going back to nothing.
-    const std::uint8_t dispose = c.dispose == DisposeToPrevious && animation.frames.empty()
-                                     ? DisposeToBackground
-                                     : c.dispose;
+    const std::uint8_t dispose =
+        c.dispose == DisposeToPrevious && made == 0 ? DisposeToBackground : c.dispose;
     const std::vector<std::uint8_t> before =
         dispose == DisposeToPrevious ? canvas : std::vector<std::uint8_t>{};
-    DrawOver(canvas, animation.width, c, rgba);
-    animation.frames.push_back({canvas, c.delay_us});
-    if (dispose == DisposeToBackground) Clear(canvas, animation.width, c);
+    DrawOver(canvas, width, c, clip, rgba);
+    wanted = sink.Frame(canvas, c.delay_us);
+    ++made;
+    if (dispose == DisposeToBackground) Clear(canvas, width, clip);
     if (dispose == DisposeToPrevious) canvas = before;
     control.reset();
     data.clear();
   };
   for (const PngChunk& chunk : chunks) {
+    if (!wanted) return;
     if (chunk.type == "fcTL") {
       finishFrame();
       control = ParseFrameControl(chunk.data, name);
@@ -166,6 +175,4 @@ Animation ReadPngAnimation(std::span<const std::uint8_t> bytes, const std::strin
     }
   }
   finishFrame();
-  if (animation.frames.empty()) throw ToolError{name + ": the PNG holds no frame"};
-  return animation;
 }

@@ -7,5 +7,5 @@
 
 #include "formats/animation_reader.h"
 
-Animation ReadPngAnimation(std::span<const std::uint8_t> bytes, const std::string& name,
-                           const AnimationLimits& limits);
+void ReadPngAnimation(std::span<const std::uint8_t> bytes, const std::string& name,
+                      AnimationSink& sink);

@@ -1,10 +1,10 @@
 #pragma once
-// GIF animations through giflib, behind ReadAnimation.
+// GIF animations, decoded by qeptool's own LZW decoder, behind ReadAnimation.
 #include <cstdint>
 #include <span>
 #include <string>
 
 #include "formats/animation_reader.h"
 
-Animation ReadGifAnimation(std::span<const std::uint8_t> bytes, const std::string& name,
-                           const AnimationLimits& limits);
+void ReadGifAnimation(std::span<const std::uint8_t> bytes, const std::string& name,
+                      const ReadingChoices& choices, AnimationSink& sink);

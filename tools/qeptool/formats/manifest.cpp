@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "cli/tool_error.h"
-#include "pictures/set_file_format.h"
+#include "pictures/set_codec.h"
 
 namespace {
 

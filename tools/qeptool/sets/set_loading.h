@@ -1,24 +1,31 @@
 #pragma once
-// Getting a set into the program's tables, as the editor does at start-up.
+// A set file read once and parsed by the set codec; for the commands that run the editor's code
+// on it, its pictures in the program's tables.
+#include <cstddef>
 #include <string>
 
-#include "cli/files.h"
-#include "sets/set_scan.h"
+#include "pictures/set_codec.h"
 
-// Runs the editor's probe and load on the file at `path`; a failure becomes a ToolError that
-// names the file as `name`.
-void LoadIntoTables(const std::string& path, const std::string& name);
-inline void LoadIntoTables(const std::string& name) { LoadIntoTables(name, name); }
+// How much of the file a command needs.
+enum class SetReading {
+  Whole,         // the trailing bytes too, which export keeps
+  Records,       // the header and the records; trailing bytes counted from the size only
+  FirstPicture,  // the header and the first record
+};
 
-// Loads the set into the tables as the editor does and scans what it loaded, so that each byte
-// is read once. A set the editor does not load is then read again, byte by byte, for the reason;
-// that problem stops loading.
-SetScan LoadAndScan(const SetInput& input);
+struct SetFile {
+  SetBytes read;     // what was read; the parse's views point into it
+  ParsedSet parsed;  // the parse of what was read
+};
 
-// LoadAndScan for a command that needs the set: a set the editor would not load is refused with
-// the reason. Returns the scan, for the magic and the tolerated problems.
-SetScan LoadSet(const SetInput& input);
-SetScan LoadSet(const std::string& name);
+// Reads `name` ("-": the standard input, which is read to its end unless only the first picture
+// is asked for) once and parses it.
+SetFile ReadSet(const std::string& name, SetReading reading = SetReading::Records);
+
+// For a command that needs the set: one the editor would not load is refused with the reason,
+// and the records go into the program's tables, which keep the bytes read (the trailing bytes'
+// view among them). Returns the parse, its records in the tables and not kept.
+ParsedSet LoadSet(const std::string& name, SetReading reading = SetReading::Records);
 
 // The problems of a loaded set (those the editor tolerates, and broken links) on standard error.
-void ReportProblems(const std::string& name, const SetScan& scan);
+void ReportProblems(const std::string& name, const ParsedSet& parsed);

@@ -2,36 +2,6 @@
 
 #include <algorithm>
 
-#include "cli/tool_error.h"
-#include "sets/set_scan.h"
-
-namespace {
-
-std::uint16_t Word(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
-}
-
-}  // namespace
-
-FirstPicture FirstPictureOf(std::span<const std::uint8_t> start, const std::string& name) {
-  // The scan of a set of one picture judges the first record alone, whatever the count.
-  std::vector<std::uint8_t> one(start.begin(), start.end());
-  if (one.size() >= QepHeaderBytes && Word(one, QepCountOffset) != 0) {
-    one[QepCountOffset] = 1;
-    one[QepCountOffset + 1] = 0;
-  }
-  for (const SetProblem& problem : ScanSetFile(one).problems) {
-    if (problem.stopsLoading) throw ToolError{name + ": " + problem.message};
-  }
-  FirstPicture picture;
-  picture.width = Word(one, QepHeaderBytes);
-  picture.height = Word(one, QepHeaderBytes + 2);
-  const auto pixels = std::span(one).subspan(QepHeaderBytes + QepRecordHeaderBytes,
-                                             QepPixelCount(picture.width, picture.height));
-  picture.pixels.assign(pixels.begin(), pixels.end());
-  return picture;
-}
-
 ThumbnailSize FitThumbnail(std::uint32_t width, std::uint32_t height, std::uint32_t box) {
   const std::uint32_t side = std::max(width, height);
   if (side <= box) {

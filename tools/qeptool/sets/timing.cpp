@@ -80,3 +80,23 @@ std::vector<std::uint32_t> TicksForDelays(std::span<const std::uint64_t> delays_
   }
   return ticks;
 }
+
+ChainSpeed NearestChainSpeed(std::span<const std::uint64_t> delays_us) {
+  ChainSpeed best;
+  for (const std::uint64_t delay : delays_us) {
+    best.animation_us = std::min(best.animation_us + delay, std::uint64_t{1} << 62);
+  }
+  const std::uint64_t frames = delays_us.size();
+  std::uint64_t bestError = UINT64_MAX;
+  for (unsigned speed = 0; speed <= 255; ++speed) {
+    const std::uint64_t turn = frames * (speed + 1) * Period_us;
+    const std::uint64_t error =
+        turn > best.animation_us ? turn - best.animation_us : best.animation_us - turn;
+    if (error < bestError) {
+      bestError = error;
+      best.speed = static_cast<std::uint8_t>(speed);
+      best.turn_us = turn;
+    }
+  }
+  return best;
+}

@@ -16,6 +16,7 @@ std::vector<std::uint16_t> ApngDelays_ms(std::span<const std::uint32_t> ticks);
 
 // Browsers and most viewers show a GIF frame of less than 2 hundredths for 10 instead.
 inline constexpr std::uint16_t ShortestGifDelay_cs = 2;
+inline constexpr std::uint16_t ShortGifDelayShown_cs = 10;
 
 struct KeptFrame {
   std::size_t index;  // into the frames given
@@ -30,3 +31,13 @@ std::vector<KeptFrame> MergeShortFrames(std::span<const std::uint16_t> delays_cs
 // ends on the tick nearest to its end time, so rounding errors do not add up. A frame cut to 256
 // ticks or stretched to 1 starts the count afresh.
 std::vector<std::uint32_t> TicksForDelays(std::span<const std::uint64_t> delays_us);
+
+// The editor plays a whole chain at one speed, each picture for speed + 1 ticks. The speed whose
+// turn (frames x (speed + 1) ticks) is nearest to the frames' total time, the faster of two
+// equally near.
+struct ChainSpeed {
+  std::uint8_t speed = 0;
+  std::uint64_t turn_us = 0;       // one turn at that speed
+  std::uint64_t animation_us = 0;  // the frames' total
+};
+ChainSpeed NearestChainSpeed(std::span<const std::uint64_t> delays_us);
