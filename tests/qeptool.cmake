@@ -16,6 +16,7 @@ add_executable(qeptool_process_tests
   qeptool/info_test.cpp
   qeptool/inputs_test.cpp
   qeptool/memory_limit_test.cpp
+  qeptool/outputs_test.cpp
   qeptool/palette_test.cpp
   qeptool/round_trip_test.cpp
   qeptool/set_test.cpp
