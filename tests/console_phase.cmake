@@ -35,4 +35,5 @@ foreach(case IN LISTS console_phase_cases)
                    -DEXPECTED_OUT=${console_phase_dir}/expected/${name}.out
                    -DEXPECTED_ERR=${console_phase_dir}/expected/${name}.err
                    -P ${console_phase_dir}/run_case.cmake)
+  set_tests_properties(console_phase.${name} PROPERTIES LABELS process)
 endforeach()

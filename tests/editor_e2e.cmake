@@ -15,5 +15,6 @@ if(TARGET qepedit-headless)
   if(TARGET qep_support_files)
     add_dependencies(qep_editor_tests qep_support_files)
   endif()
-  gtest_discover_tests(qep_editor_tests DISCOVERY_MODE PRE_TEST)
+  gtest_discover_tests(qep_editor_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                       PROPERTIES LABELS process)
 endif()

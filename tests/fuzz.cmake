@@ -1,6 +1,6 @@
 # Fuzz targets, built when QEP_FUZZ is on: each fuzz/NAME_fuzz.cpp is an executable NAME_fuzz with
-# the seed corpus fuzz/corpus/NAME; those named qeptool_* reach qeptool's readers. scripts/run-fuzz
-# runs them.
+# the seed corpus fuzz/corpus/NAME; those named qeptool_* reach qeptool's readers. The test
+# fuzz.NAME runs one through scripts/run-fuzz, which holds how long each runs.
 if(NOT QEP_FUZZ OR NOT TARGET qep_program)
   return()
 endif()
@@ -22,4 +22,9 @@ foreach(name IN LISTS fuzz_targets)
   endif()
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(qep_fuzz_targets ${name})
+  string(REGEX REPLACE "_fuzz$" "" reader ${name})
+  add_test(NAME fuzz.${reader}
+           COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/run-fuzz ${CMAKE_BINARY_DIR} ${reader})
+  # Among the longest tests: started first, the short ones fill the cores around them.
+  set_tests_properties(fuzz.${reader} PROPERTIES LABELS "fuzz;hardening" COST 100)
 endforeach()

@@ -16,4 +16,5 @@ add_executable(qep_host_tests
   host/window_title_test.cpp)
 target_link_libraries(qep_host_tests PRIVATE qep_host_headless qep_host_sdl qep_platform
                       qep_test_support GTest::gtest_main)
-gtest_discover_tests(qep_host_tests DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(qep_host_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                     PROPERTIES LABELS unit)

@@ -20,3 +20,4 @@ add_test(NAME leak_check.editor_run
                  $<TARGET_FILE:qepedit-headless> ${PROJECT_SOURCE_DIR}/examples/sample.qep
                  ${PROJECT_SOURCE_DIR}/examples/sample.col ${CMAKE_CURRENT_LIST_DIR}/leak_check/every_button.txt
                  "${leak_checker}")
+set_tests_properties(leak_check.editor_run PROPERTIES LABELS "process;hardening")

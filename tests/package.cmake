@@ -13,3 +13,4 @@ add_test(NAME package.desktop_files
 add_test(NAME package.deb
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/package/deb.sh ${PROJECT_BINARY_DIR})
 set_tests_properties(package.deb PROPERTIES TIMEOUT 120)
+set_tests_properties(package.installed package.desktop_files package.deb PROPERTIES LABELS package)

@@ -11,20 +11,21 @@ add_executable(qeptool_process_tests
   qeptool/build_shapes_test.cpp
   qeptool/build_test.cpp
   qeptool/check_test.cpp
+  qeptool/concurrent_writers_test.cpp
   qeptool/export_apng_test.cpp
   qeptool/export_gif_test.cpp
   qeptool/export_png_test.cpp
   qeptool/gif_suite_test.cpp
   qeptool/info_test.cpp
   qeptool/inputs_test.cpp
+  qeptool/memory_limit_test.cpp
+  qeptool/outputs_test.cpp
   qeptool/palette_test.cpp
   qeptool/round_trip_test.cpp
   qeptool/set_test.cpp
   qeptool/thumbnail_test.cpp
-  qeptool/sizes_test.cpp
   qeptool/tool_run.cpp
-  qeptool/usage_test.cpp
-  qeptool/writers_test.cpp)
+  qeptool/usage_test.cpp)
 target_include_directories(qeptool_process_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
                            ${PROJECT_SOURCE_DIR}/src)
 find_package(GIF REQUIRED)
@@ -39,4 +40,5 @@ target_compile_definitions(qeptool_process_tests PRIVATE QEPTOOL_PATH="$<TARGET_
                            # Where Debian's gdk-pixbuf-tests installs the GIF conformance suite.
                            QEP_GIF_SUITE="/usr/libexec/installed-tests/gdk-pixbuf/test-images/gif-test-suite")
 add_dependencies(qeptool_process_tests qeptool)
-gtest_discover_tests(qeptool_process_tests DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(qeptool_process_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                     PROPERTIES LABELS process)

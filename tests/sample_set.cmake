@@ -4,6 +4,7 @@ if(TARGET sample_set)
     add_test(NAME sample_set.${file}_is_current
              COMMAND ${CMAKE_COMMAND} -E compare_files ${PROJECT_SOURCE_DIR}/examples/${file}
                      ${CMAKE_BINARY_DIR}/examples/${file})
+    set_tests_properties(sample_set.${file}_is_current PROPERTIES LABELS source)
   endforeach()
 endif()
 if(TARGET qep_unit_tests)

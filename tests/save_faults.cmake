@@ -5,4 +5,5 @@ add_executable(qep_save_fault_tests save_faults/faulty_file_calls.cpp
 target_include_directories(qep_save_fault_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(qep_save_fault_tests PRIVATE qep_program qep_platform qep_test_support
                       GTest::gtest_main)
-gtest_discover_tests(qep_save_fault_tests DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(qep_save_fault_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                     PROPERTIES LABELS unit)

@@ -6,11 +6,13 @@ if(QEP_SYSTEM_TESTS)
   add_test(NAME web.build
            COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/build-web --into ${web_build}
                    --asset-compiler $<TARGET_FILE:qep-asset-compiler> -DQEP_WERROR=${QEP_WERROR})
-  set_tests_properties(web.build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 1800)
+  # Started first: the browser tests wait for it, one at a time.
+  set_tests_properties(web.build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 1800 LABELS web
+                       COST 1000)
   foreach(name accessibility app background editing errors firefox input phone pixels saving)
     add_test(NAME web.${name} COMMAND node --test ${CMAKE_CURRENT_LIST_DIR}/web/${name}.test.mjs)
     set_tests_properties(web.${name} PROPERTIES
-      FIXTURES_REQUIRED web_site RESOURCE_LOCK browser TIMEOUT 300
+      FIXTURES_REQUIRED web_site RESOURCE_LOCK browser TIMEOUT 300 LABELS web
       ENVIRONMENT "QEP_WEB_SITE=${web_build}/site;QEP_HEADLESS=$<TARGET_FILE:qepedit-headless>")
   endforeach()
 endif()

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "console.h"
 #include "file_calls.h"
 #include "file_lock.h"
 #include "held_lock.h"
@@ -122,17 +123,6 @@ void FileOpen(DosFile& file, std::string_view name, FileMode mode, CodeLocation 
 
 namespace {
 
-// Opens a fresh staging file for target; -1 with errno set when the folder refuses it.
-int CreateStagingFile(const SaveTarget& target, std::string& staging) {
-  staging = StagingTemplate(target);
-  const int fd = calls::CreateUnique(staging.data());
-  if (fd < 0) return -1;
-  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  // Locked from the start and until renamed: what tells a later save it is not a leftover.
-  TryLock(fd);
-  return fd;
-}
-
 void CreateNewFile(DosFile& file, const SaveTarget& target, CodeLocation where) {
   file.finalName = target.name;
   if (!StagingNameFits(target)) {
@@ -152,6 +142,8 @@ void CreateNewFile(DosFile& file, const SaveTarget& target, CodeLocation where) 
   file.mode = 0666 & ~CurrentUmask();
 }
 
+// The bytes are kept until the close, when their length is known and the room for them can be
+// made sure of before the first old byte is overwritten.
 void OpenInPlace(DosFile& file, const SaveTarget& target, CodeLocation where) {
   const int fd = ::open(target.name.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) RunError(DosErrorFor(errno, target.name), where);
@@ -209,6 +201,7 @@ void FileCreate(DosFile& file, std::string_view name, CodeLocation where) {
     if (fd >= 0 && CopyIdentity(target, fd)) {
       Register(file, fd, staging);
       file.route = SaveRoute::Staged;
+      file.replacing = true;
       file.finalName = std::move(target.name);
       file.stagingName = std::move(staging);
       file.mode = target.info.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID);
@@ -243,11 +236,58 @@ void FileRead(DosFile& file, std::span<std::uint8_t> bytes, CodeLocation where) 
   if (FileReadUpTo(file, bytes, where) < bytes.size()) RunError(DiskReadError, where);
 }
 
+namespace {
+
+// The staging file's contents so far, read back before it goes.
+bool ReadBack(int handle, std::vector<std::uint8_t>& bytes) {
+  const off_t length = ::lseek(handle, 0, SEEK_CUR);
+  if (length < 0) return false;
+  bytes.resize(static_cast<std::size_t>(length));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::pread(handle, bytes.data() + done, bytes.size() - done,
+                                static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// The disk has no room for a second copy: the staging file goes, and the file is written in
+// place, as it would have been without staging, after all that was staged. Any other failure to
+// get there is the full disk's write error.
+void WriteInPlaceInstead(DosFile& file, std::span<const std::uint8_t> rest, CodeLocation where) {
+  std::vector<std::uint8_t> staged;
+  const bool readBack = ReadBack(file.handle, staged);
+  Forget(file.handle);
+  calls::Close(file.handle);
+  ::unlink(file.stagingName.c_str());
+  SaveTarget target{file.finalName, FolderOf(file.finalName), {}};
+  if (!readBack || ::stat(target.name.c_str(), &target.info) != 0) {
+    RunError(DiskWriteError, where);
+  }
+  OpenInPlace(file, target, where);
+  file.pending = std::move(staged);
+  file.pending.insert(file.pending.end(), rest.begin(), rest.end());
+}
+
+}  // namespace
+
 void FileWrite(DosFile& file, std::span<const std::uint8_t> bytes, CodeLocation where) {
+  if (file.route == SaveRoute::InPlace) {
+    file.pending.insert(file.pending.end(), bytes.begin(), bytes.end());
+    return;
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t put = calls::Write(file.handle, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
+    const bool noRoom = put == 0 || (put < 0 && (errno == ENOSPC || errno == EDQUOT));
+    if (noRoom && file.route == SaveRoute::Staged && file.replacing) {
+      WriteInPlaceInstead(file, bytes.subspan(done), where);
+      return;
+    }
     if (put <= 0) RunError(DiskWriteError, where);
     done += static_cast<std::size_t>(put);
   }
@@ -255,16 +295,20 @@ void FileWrite(DosFile& file, std::span<const std::uint8_t> bytes, CodeLocation 
 
 namespace {
 
-// In place: what was written from the start is the file; the rest of the old contents goes.
+// In place: the kept bytes from the start are the file; the rest of the old contents goes.
 void FinishInPlace(DosFile& file, CodeLocation where) {
-  const off_t length = ::lseek(file.handle, 0, SEEK_CUR);
-  const bool failed = length < 0 || calls::Truncate(file.handle, length) != 0 ||
-                      calls::Sync(file.handle) != 0;
-  if (calls::Close(file.handle) != 0 || failed) {
-    if (file.newFile) ::unlink(file.finalName.c_str());
-    RunError(DiskWriteError, where);
+  const InPlaceResult result = WriteInPlace(file.handle, file.pending);
+  if (result == InPlaceResult::Written) {
+    if (file.newFile) SyncFolder(FolderOf(file.finalName));
+    return;
   }
-  if (file.newFile) SyncFolder(FolderOf(file.finalName));
+  if (file.newFile) {
+    ::unlink(file.finalName.c_str());
+  } else if (result == InPlaceResult::Damaged) {
+    ConsoleWriteHostError("The save of " + file.finalName +
+                          " failed part-way: the file on disk is now damaged.");
+  }
+  RunError(DiskWriteError, where);
 }
 
 [[noreturn]] void AbandonStaging(const DosFile& file, int lockHandle, std::uint16_t code,

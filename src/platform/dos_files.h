@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime_error.h"
 
@@ -22,7 +23,9 @@ struct DosFile {
   std::string finalName;        // a created regular file: its name, links resolved
   std::string stagingName;      // Staged: the file written meanwhile
   std::uint32_t mode = 0;       // Staged: the permission bits it will carry
+  bool replacing = false;       // Staged: over an existing file, which can be written in place
   bool newFile = false;         // InPlace: made by this create, so removed if the save fails
+  std::vector<std::uint8_t> pending;  // InPlace: everything written, kept until the close
 };
 
 // Opens an existing file; returns 0 or the DOS error code (2, 3, 4, 5). The empty name opens
@@ -33,9 +36,11 @@ void FileOpen(DosFile& file, std::string_view name, FileMode mode,
               CodeLocation where = CodeLocation::Here());
 // Creates (truncates) a file. A regular file is written beside the old one and replaces it only
 // when closed, so a failure part-way leaves the old contents intact, wherever the new file can
-// keep the old one's owner, group, mode, links and attributes; elsewhere it is written in place
-// and truncated when closed. Either way setuid and setgid are cleared, and quit signals wait
-// until the file is closed. The empty name is standard output.
+// keep the old one's owner, group, mode, links and attributes and the disk has room for both;
+// elsewhere it is written in place when closed, once the file-size limit and a reservation of the
+// disk space have shown that the whole write can succeed. Either way setuid and setgid are
+// cleared, and the signals that would end the process wait until the file is closed. The empty
+// name is standard output.
 void FileCreate(DosFile& file, std::string_view name,
                 CodeLocation where = CodeLocation::Here());
 // Exact transfers: fewer bytes than asked is run-time error 100 (read) or 101 (write).

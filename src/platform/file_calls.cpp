@@ -1,9 +1,11 @@
 #include "file_calls.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,6 +21,11 @@ int SetAttribute(int handle, const char* name, const void* value, std::size_t si
   return ::fsetxattr(handle, name, value, size, 0);
 }
 int Truncate(int handle, off_t length) { return ::ftruncate(handle, length); }
+int Reserve(int handle, off_t length) {
+  const int error = ::posix_fallocate(handle, 0, length);
+  errno = error;
+  return error == 0 ? 0 : -1;
+}
 int Close(int handle) { return ::close(handle); }
 int Rename(const char* from, const char* to) { return std::rename(from, to); }
 int CreateUnique(char* nameTemplate) { return ::mkstemp(nameTemplate); }

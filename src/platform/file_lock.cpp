@@ -49,7 +49,11 @@ LockOutcome LockFileForWriting(std::string_view name, std::uint32_t patience_ms)
   for (;;) {
     // Read access is enough for the lock; O_NONBLOCK keeps a FIFO from waiting for a writer.
     const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (handle < 0) return LockOutcome::NotLockable;
+    if (handle < 0) {
+      // A file not there yet has nothing to lock; one that cannot be opened for another reason
+      // is no reason to write it unguarded.
+      return errno == ENOENT || errno == ENOTDIR ? LockOutcome::NotLockable : LockOutcome::Failed;
+    }
     struct stat opened {};
     if (::fstat(handle, &opened) != 0 || !S_ISREG(opened.st_mode)) {
       ::close(handle);
@@ -68,7 +72,12 @@ LockOutcome LockFileForWriting(std::string_view name, std::uint32_t patience_ms)
     }
     const int error = errno;
     ::close(handle);
-    if (error != EWOULDBLOCK) return LockOutcome::NotLockable;
+    if (error == EINTR) continue;
+    if (error == ENOLCK || error == EOPNOTSUPP) return LockOutcome::NotLockable;
+    if (error != EWOULDBLOCK) {
+      errno = error;
+      return LockOutcome::Failed;
+    }
     if (std::chrono::steady_clock::now() >= deadline) return LockOutcome::InUse;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

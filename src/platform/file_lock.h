@@ -8,6 +8,7 @@ enum class LockOutcome : std::uint8_t {
   Locked,       // held until ReleaseFileLock or the program's end
   InUse,        // another process held it for all of the patience
   NotLockable,  // the empty name, a missing or special file, a file system without locks
+  Failed,       // the lock could not be tried (too many open files, say); errno says why
 };
 
 // Takes the lock on the file `name` leads to, waiting up to patience_ms while another process

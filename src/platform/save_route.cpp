@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -152,4 +153,67 @@ void RemoveStaleStagingFiles(const SaveTarget& target) {
     ::close(handle);
   }
   ::closedir(folder);
+}
+
+int CreateStagingFile(const SaveTarget& target, std::string& staging) {
+  staging = StagingTemplate(target);
+  const int fd = calls::CreateUnique(staging.data());
+  if (fd < 0) return -1;
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  TryLock(fd);
+  return fd;
+}
+
+bool WriteAll(int handle, std::span<const std::uint8_t> bytes, std::size_t& done) {
+  done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = calls::Write(handle, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put == 0) errno = ENOSPC;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+namespace {
+
+// Whether the file-size limit lets the file grow to length.
+bool WithinSizeLimit(std::size_t length) {
+  struct rlimit limit {};
+  return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+         length <= limit.rlim_cur;
+}
+
+// Whether the disk has the room for length bytes of the file, reserved in it now. A file system
+// that cannot reserve leaves the question open, and the write goes ahead.
+bool RoomReserved(int handle, std::size_t length) {
+  if (length == 0 || calls::Reserve(handle, static_cast<off_t>(length)) == 0) return true;
+  return errno != ENOSPC && errno != EDQUOT && errno != EFBIG && errno != EIO;
+}
+
+}  // namespace
+
+InPlaceResult WriteInPlace(int handle, std::span<const std::uint8_t> bytes) {
+  const std::size_t length = bytes.size();
+  if (!WithinSizeLimit(length)) {
+    calls::Close(handle);
+    errno = EFBIG;
+    return InPlaceResult::Untouched;
+  }
+  if (!RoomReserved(handle, length)) {
+    const int error = errno;
+    calls::Close(handle);
+    errno = error;
+    return InPlaceResult::Untouched;
+  }
+  std::size_t written = 0;
+  const bool wrote = WriteAll(handle, bytes, written);
+  const bool failed = !wrote || calls::Truncate(handle, static_cast<off_t>(length)) != 0 ||
+                      calls::Sync(handle) != 0;
+  const int error = errno;
+  const bool closed = calls::Close(handle) == 0;
+  if (!failed && closed) return InPlaceResult::Written;
+  if (failed) errno = error;
+  return written > 0 || wrote ? InPlaceResult::Damaged : InPlaceResult::Untouched;
 }

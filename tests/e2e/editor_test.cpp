@@ -22,6 +22,7 @@
 #include "platform/file_lock.h"
 #include "platform/ports.h"
 #include "support/qep_bytes.h"
+#include "support/small_file_system.h"
 #include "support/temp_folder.h"
 #include "widgets/bevels.h"
 
@@ -431,6 +432,23 @@ TEST_F(EditorRun, AFileSizeLimitDuringSaveIsRuntimeError101) {
   EXPECT_EQ(run.status, 101);
   EXPECT_EQ(run.err.rfind("Runtime error 101 at ", 0), 0u) << run.err;
   EXPECT_EQ(ReadBytes(SetFile()), original);
+  EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"mouse.txt", "set.qep"}));
+}
+
+// On a disk of 1 MB holding a set of 650 KB there is no room for a second copy: the save is
+// written in place, and the edit is kept.
+TEST_F(EditorRun, ASaveOnANearlyFullDiskKeepsTheEdit) {
+  const SmallFileSystem disk(scratch.path());
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system needs the superuser";
+  QepFile large = TestSet;
+  for (int p = 0; p < 10; ++p) large.records.push_back(Picture(255, 255, 0, 1, 0, 50));
+  const std::vector<std::uint8_t> before = QepBytes(large);
+  ASSERT_GT(before.size(), 600'000u);
+  WriteBytes(SetFile(), before);
+  ExpectQuitNormally(Run(Script().MoveTo(OnStage).Click(SpeedUp).Click(Save).Click(Quit)));
+  std::vector<std::uint8_t> expected = before;
+  expected[RecordOffset(0) + static_cast<std::size_t>(Field::Speed)] = 3;
+  EXPECT_EQ(ReadBytes(SetFile()), expected);
   EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"mouse.txt", "set.qep"}));
 }
 

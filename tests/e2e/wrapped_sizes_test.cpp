@@ -7,6 +7,7 @@
 #include <string>
 
 #include "headless_run.h"
+#include "support/address_sanitizer.h"
 #include "support/qep_bytes.h"
 #include "support/temp_folder.h"
 
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(WrappedSizes, TheEditorShowsTheSetWithin64MiBAboveItsSize) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QEP_ADDRESS_SANITIZER)
   GTEST_SKIP() << "the address sanitizer reserves terabytes of address space, so no address-space "
                   "limit can be set; the plain build runs this";
 #endif

@@ -44,6 +44,11 @@ case $case_name in
     printf '0 move 20 188\n10 down\n20 up\n' > clicks.txt
     arguments=(--script clicks.txt --shot 2:two.png --shot 9000:late.png set.qep) status=1
     error="qepedit-headless: late.png not written: the run ended after pass 2, before 9000" ;;
+  shot_size_limit)
+    # 1 KiB: less than any shot. The runner is not ended by SIGXFSZ.
+    limit=1
+    arguments=(--max-passes 5 --shot 3:three.png set.qep) status=2
+    error="qepedit-headless: cannot write three.png" ;;
   held_button)
     printf '10 move 150 100\n20 down\n' > clicks.txt
     arguments=(--script clicks.txt set.qep) status=124
@@ -66,7 +71,7 @@ case $case_name in
 esac
 
 actual=0
-"$runner" "${arguments[@]}" > out.txt 2> err.txt || actual=$?
+(ulimit -f "${limit:-unlimited}"; exec "$runner" "${arguments[@]}") > out.txt 2> err.txt || actual=$?
 [ "$actual" -eq "$status" ] || fail "exit status $actual, not $status"
 [ "$(cat err.txt)" = "$error" ] || fail "standard error is not: $error"
 # Only QUIT prints the banner; a refused start prints nothing of the program's at all.
@@ -77,6 +82,9 @@ else
   [ ! -s out.txt ] || fail "standard output is not empty: $(cat out.txt)"
 fi
 cmp -s set.qep "$set_file" || fail "the set file changed"
+if [ "$case_name" = shot_size_limit ]; then
+  [ "$(ls)" = "$(printf 'err.txt\nout.txt\nset.qep')" ] || fail "files left: $(ls)"
+fi
 if [ "$case_name" = pass_limit ]; then
   [ "$(head -c 8 five.png | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
     fail "no PNG shot of pass 5"

@@ -27,11 +27,37 @@ complain() {
   violations=$((violations + 1))
 }
 
+# "a/./b/../c" as "a/c", in the shell itself: a fork for each include made this check slow.
+normalise() {
+  local part parts=() IFS=/
+  for part in $1; do
+    case $part in
+      "" | .) ;;
+      ..) if [ ${#parts[@]} -gt 0 ] && [ "${parts[-1]}" != .. ]; then unset 'parts[-1]'
+          else parts+=(..); fi ;;
+      *) parts+=("$part") ;;
+    esac
+  done
+  normalised="${parts[*]}"
+}
+# The folder that counts for a path under src/: its first, or hosts/ and its second.
+top_folder() {
+  top=${1%%/*}
+  if [ "$top" = hosts ]; then
+    local rest=${1#*/}
+    top=hosts/${rest%%/*}
+  fi
+}
+include_pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"]'
+
 while IFS= read -r file; do
-  folder=${file%%/*}
-  [ "$folder" = hosts ] && folder=hosts/$(cut -d/ -f2 <<<"$file")
+  top_folder "$file"
+  folder=$top
+  dir=.
+  [[ $file == */* ]] && dir=${file%/*}
   while IFS= read -r line; do
-    name=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"].*/\1/' <<<"$line")
+    name=$line
+    [[ $line =~ $include_pattern ]] && name=${BASH_REMATCH[1]}
     quoted=0
     [[ $line == *\"* ]] && quoted=1
     if [[ $name =~ $host_only ]] && [[ $folder != hosts/* ]]; then
@@ -42,14 +68,17 @@ while IFS= read -r file; do
     fi
     [ $quoted -eq 1 ] || continue
     # A quoted name resolves beside the file or from src/; anything else comes from outside.
-    if [ ! -e "$(dirname "$file")/$name" ] && [ ! -e "$name" ]; then
+    if [ -e "$dir/$name" ]; then
+      target=$dir/$name
+    elif [ -e "$name" ]; then
+      target=$name
+    else
       complain "$file" "$name" "not a file of src/ (tools/ and the tests stay outside)"
       continue
     fi
-    [ -e "$(dirname "$file")/$name" ] && target=$(dirname "$file")/$name || target=$name
-    target=$(realpath -m --relative-to=. "$target")
-    to=${target%%/*}
-    [ "$to" = hosts ] && to=hosts/$(cut -d/ -f2 <<<"$target")
+    normalise "$target"
+    top_folder "$normalised"
+    to=$top
     [ "$to" = "$folder" ] && continue
     case $folder in
       platform)

@@ -149,3 +149,55 @@ TEST(Build, QuotedNamesFromStandardInputToStandardOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A manifest names files inside its own folder only: one that came with a download cannot copy
+// the user's other files into a set. Each refusal names the line, and nothing is written; with
+// --allow-outside the user's own manifest may reach further, but never into a FIFO or a device.
+TEST(Build, ManifestNamesStayInsideTheManifestsFolder) {
+  TempFolder top;
+  const std::string folder = top / "download";
+  std::filesystem::create_directory(folder);
+  WriteIndexedPng(folder + "/ok.png", 2, 2, {0, 1, 2, 3}, Grey);
+  WriteIndexedPng(top / "private.png", 2, 2, {3, 2, 1, 0}, Grey);
+  WriteText(top / "secret.txt", "secret");
+  std::filesystem::create_symlink("../private.png", folder + "/link.png");
+  std::filesystem::create_directory(folder + "/sub");
+  WriteIndexedPng(folder + "/sub/inner.png", 2, 2, {1, 1, 1, 1}, Grey);
+  struct Case {
+    std::string secondLine;
+    bool allowOutside;
+    std::string message;  // after "m.txt:2: "; empty: built
+  };
+  const std::vector<Case> cases = {
+      {"trailing= " + (top / "secret.txt"), false,
+       (top / "secret.txt") + ": an absolute name, outside the manifest's folder"},
+      {"../private.png", false, "../private.png: a name with \"..\", outside the manifest's folder"},
+      {"sub/../ok.png", false, "sub/../ok.png: a name with \"..\""},
+      {"link.png", false, "link.png: leads outside the manifest's folder through a link"},
+      {"/dev/zero", false, "/dev/zero: an absolute name"},
+      {"/dev/zero", true, "/dev/zero is not a regular file"},
+      {"sub", false, "sub is a folder, not a file"},
+      {"sub/inner.png", false, ""},
+      {"link.png", true, ""},
+      {"trailing= " + (top / "secret.txt"), true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.secondLine + (c.allowOutside ? " --allow-outside" : ""));
+    std::filesystem::remove(folder + "/out.qep");
+    WriteText(folder + "/m.txt", "ok.png\n" + c.secondLine + "\n");
+    std::vector<std::string> words = {"build", "m.txt", "-o", "out.qep"};
+    if (c.allowOutside) words.push_back("--allow-outside");
+    const ToolRun run = RunTool(folder, words);
+    if (c.message.empty()) {
+      EXPECT_EQ(run.status, 0) << run.err;
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err.rfind("qeptool: m.txt:2: " + c.message, 0), 0u) << run.err;
+      EXPECT_FALSE(std::filesystem::exists(folder + "/out.qep"));
+    }
+  }
+}
+
+}  // namespace

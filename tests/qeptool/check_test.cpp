@@ -1,6 +1,8 @@
 // qeptool check on each kind of bad set.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tool_run.h"
 
 namespace {
@@ -107,6 +109,25 @@ TEST(Check, AMissingSetIsAFailure) {
   const ToolRun run = RunTool(folder.path(), {"check", "none.qep"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "qeptool: cannot open none.qep: file not found\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Sizes are 64-bit end to end: the trailing bytes of a set of 5 GB are all counted (sparse, so the
+// file costs no disk).
+TEST(Check, TrailingBytesOfASetOver4GiBAreAllCounted) {
+  TempFolder folder;
+  const std::vector<std::uint8_t> set = SetFile({Record(2, 2, 0, 0, 0)});
+  WriteBytes(folder / "big.qep", set);
+  const std::uintmax_t size = std::uintmax_t{5} << 30;
+  std::filesystem::resize_file(folder / "big.qep", size);
+  const ToolRun run = RunTool(folder.path(), {"check", "big.qep"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(std::to_string(size - set.size()) + " bytes after the last record"),
+            std::string::npos)
+      << run.out;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The host file calls of platform/file_calls.h, each able to fail on request.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -49,8 +50,8 @@ int Failure(int error) {
 
 std::string_view NameOf(FileCall call) {
   constexpr std::array<std::string_view, AllFileCalls.size()> names = {
-      "write", "sync", "set mode", "set owner", "set attribute", "truncate", "close", "rename",
-      "create"};
+      "write", "sync", "set mode", "set owner", "set attribute", "truncate", "reserve", "close",
+      "rename", "create"};
   return names[static_cast<std::size_t>(call)];
 }
 
@@ -79,11 +80,11 @@ ssize_t Write(int handle, const void* bytes, std::size_t count) {
   savedHandle = handle;
   count = std::min(count, writeLimit);
   if (FailsNow(FileCall::Write, handle)) {
-    if (fault.kind == FaultKind::DiskFillsUp && count > 1) {
+    if (fault.kind != FaultKind::Fails && count > 1) {
       diskFull = true;
       return ::write(handle, bytes, count / 2);
     }
-    return Failure(ENOSPC);
+    return Failure(EIO);
   }
   if (diskFull) return Failure(ENOSPC);
   return ::write(handle, bytes, count);
@@ -108,8 +109,15 @@ int Truncate(int handle, off_t length) {
   return FailsNow(FileCall::Truncate, handle) ? Failure(EIO) : ::ftruncate(handle, length);
 }
 
+int Reserve(int handle, off_t length) {
+  if (FailsNow(FileCall::Reserve, handle) || diskFull) return Failure(ENOSPC);
+  const int error = ::posix_fallocate(handle, 0, length);
+  return error == 0 ? 0 : Failure(error);
+}
+
 int Close(int handle) {
   const bool fails = FailsNow(FileCall::Close, handle);
+  if (fault.kind == FaultKind::DiskFillsUpOnce && handle == savedHandle) diskFull = false;
   // A close that reports an error has released the descriptor all the same.
   const int result = ::close(handle);
   if (handle == savedHandle) savedHandle = -1;

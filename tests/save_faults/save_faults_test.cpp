@@ -183,6 +183,29 @@ TEST_F(SaveFaultTest, AFirstSaveThatFailsLeavesNoFile) {
   RecordProperty("injected_failures", injected);
 }
 
+// A disk without the room for a second copy: wherever the staging file runs out of room, it goes
+// and the set is written in place, so the edits are saved; the disk full for that too is a failed
+// save that leaves the old file as it was.
+TEST_F(SaveFaultTest, ADiskWithoutRoomForASecondCopyIsSavedInPlace) {
+  LoadTheOldSetAndEditIt();
+  const int writes = CallsOfOneSave(true)[static_cast<std::size_t>(FileCall::Write)];
+  for (int k = 1; k <= writes; ++k) {
+    SCOPED_TRACE("write " + std::to_string(k) + " of " + std::to_string(writes));
+    WriteBytes(PictureSetName, oldBytes);
+    struct stat before {};
+    ASSERT_EQ(::stat(PictureSetName.c_str(), &before), 0);
+    ResetFileCalls(MaxWrite);
+    ArmFault(FileCall::Write, k, FaultKind::DiskFillsUpOnce);
+    EXPECT_FALSE(Save().ended);
+    EXPECT_TRUE(FaultInjected());
+    struct stat after {};
+    ASSERT_EQ(::stat(PictureSetName.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+    EXPECT_EQ(ReadBytes(PictureSetName), newBytes);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"set.qep"});
+  }
+}
+
 // The staging file is made before any byte is written; where it cannot take the old file's
 // owner or attributes, the save goes in place and keeps them.
 TEST_F(SaveFaultTest, ARefusedAttributeSendsTheSaveInPlace) {

@@ -64,6 +64,8 @@ test('the canvas is named, described and focused; keys act as clicks: Up, Ctrl+S
   await site.page.keyboard.press('Escape');
   await site.waitForView('open');
   const announced = await site.page.$eval('#run-end', (element) => element.textContent);
-  assert.equal(announced, 'The editor has ended. The program ended with exit status 0.');
+  // The save's note is part of how the run ended.
+  assert.equal(announced,
+    'The editor has ended. The program ended with exit status 0. Downloaded sample.qep.');
   assert.deepEqual(site.problems, []);
 });

@@ -2,7 +2,9 @@
 // format and animation code.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -70,12 +72,9 @@ int Run(const std::vector<std::string>& words) {
   return command.run(rest);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  CatchProgramExits();
+int RunReported(const std::vector<std::string>& words) {
   try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
+    return Run(words);
   } catch (const ToolError& error) {
     PrintError(error.message);
     if (error.status == ExitUsage) PrintError("see qeptool --help");
@@ -88,4 +87,20 @@ int main(int argc, char** argv) {
     PrintError("out of memory");
     return ExitFailure;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CatchProgramExits();
+  const int status = RunReported(std::vector<std::string>(argv + 1, argv + argc));
+  // What was printed and not written (a full disk, a closed pipe's EPIPE) is a failure too: a
+  // script must not take a cut-off report for a whole one.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    const int error = errno;
+    std::clearerr(stdout);
+    PrintError(std::string("cannot write standard output: ") + std::strerror(error));
+    return status == ExitOk ? ExitFailure : status;
+  }
+  return status;
 }

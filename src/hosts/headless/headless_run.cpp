@@ -34,11 +34,12 @@ void HeadlessRun::MouseQueried() {
 void HeadlessRun::PassDrawn(std::uint32_t pass) {
   // Pass N has ended without QUIT once pass N + 1 has drawn.
   if (pass > maxPasses_) EndRun("pass limit reached", PassLimitStatus);
+  // A shot of this pass that cannot be written says so itself.
+  passesShot_ = pass;
   for (const ShotRequest& shot : shots_) {
     if (shot.pass == pass && !WriteDisplayPng(shot.fileName))
       EndRun("cannot write " + shot.fileName, RunnerErrorStatus);
   }
-  passesShot_ = pass;
 }
 
 int HeadlessRun::EndStatus(int status) const {

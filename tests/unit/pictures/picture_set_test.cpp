@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "driver/start_up.h"
+#include "support/address_sanitizer.h"
 #include "support/program_exit.h"
 #include "support/qep_bytes.h"
 #include "support/temp_folder.h"
@@ -407,7 +408,7 @@ std::vector<std::uint8_t> Header(std::uint16_t count) {
 
 // The memory for the file's bytes is the program's to find: out of it, the load is error 203.
 TEST_F(PictureSetDeathTest, ASetTooLargeForMemoryIsError203) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QEP_ADDRESS_SANITIZER)
   GTEST_SKIP() << "the address sanitizer reports a huge allocation itself";
 #else
   // 65,535 records that may be up to 4 GB long: the sparse file's zeros are empty pictures.

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "support/program_exit.h"
+#include "support/small_file_system.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -257,6 +258,60 @@ TEST(DosFiles, ANewFileWithALongNameIsWrittenDirectly) {
       EXPECT_EQ(ReadBytes(name), (std::vector<std::uint8_t>{9, 9}));
       EXPECT_EQ(folder.Names().size(), 1u);
     }
+  }
+}
+
+struct FullDiskCase {
+  const char* name;
+  std::size_t oldSize;  // 0: no old file
+  std::size_t newSize;
+  std::uint16_t code;   // 0: saved
+};
+
+// On a disk of 1 MB: a save without room for a second copy is written in place; one for which
+// even the file itself has no room fails before it touches the old bytes.
+TEST(DosFiles, ASaveOnANearlyFullDiskGoesInPlaceOrKeepsTheOldFile) {
+  const std::vector<FullDiskCase> cases = {
+      {"room for the file, not for two", 600'000, 600'000, 0},
+      {"room for the larger file, not for both", 300'000, 900'000, 0},
+      {"no room for the file", 300'000, 1'100'000, 101},
+      {"no room for a new file", 0, 1'100'000, 101},
+  };
+  for (const FullDiskCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const SmallFileSystem disk(folder.path());
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system needs the superuser";
+    const std::string name = folder / "set.qep";
+    const std::vector<std::uint8_t> oldBytes(c.oldSize, 1), newBytes(c.newSize, 2);
+    struct stat before {};
+    if (c.oldSize > 0) {
+      WriteBytes(name, oldBytes);
+      ASSERT_EQ(::stat(name.c_str(), &before), 0);
+    }
+    const auto save = [&] {
+      DosFile file;
+      FileCreate(file, name);
+      // In pieces, as the editor writes: the disk fills up part-way through.
+      for (std::size_t at = 0; at < newBytes.size(); at += 65536) {
+        FileWrite(file, std::span(newBytes).subspan(at, std::min<std::size_t>(65536, newBytes.size() - at)));
+      }
+      FileClose(file);
+    };
+    if (c.code == 0) {
+      save();
+      EXPECT_EQ(ReadBytes(name), newBytes);
+      struct stat after {};
+      ASSERT_EQ(::stat(name.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+    } else {
+      EXPECT_EQ(RuntimeErrorOf(save), c.code);
+      if (c.oldSize > 0) {
+        EXPECT_EQ(ReadBytes(name), oldBytes);
+      }
+    }
+    EXPECT_EQ(folder.Names(), c.oldSize > 0 || c.code == 0 ? std::vector<std::string>{"set.qep"}
+                                                             : std::vector<std::string>{});
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -81,6 +82,24 @@ TEST(FileLock, WhatCanBeLocked) {
     EXPECT_EQ(LockFileForWriting(name, 0), outcome) << name;
     ReleaseFileLock();
   }
+}
+
+// A lock that cannot even be tried is a failure with its reason, never a silent unlocked save.
+TEST(FileLock, ALockThatCannotBeTriedFails) {
+  TempFolder folder;
+  const std::string name = folder / "set.qep";
+  WriteBytes(name, {1});
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    while (::dup(STDERR_FILENO) >= 0) {
+    }
+    const LockOutcome outcome = LockFileForWriting(name, 0);
+    ::_exit(outcome == LockOutcome::Failed && errno == EMFILE ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no failure with EMFILE";
 }
 
 TEST(FileLock, OneHolderAtATimeAndNoneAfterItsDeath) {

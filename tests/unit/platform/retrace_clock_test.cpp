@@ -7,6 +7,7 @@
 
 #include "platform/host.h"
 #include "platform/ports.h"
+#include "support/case_names.h"
 #include "support/clean_machine.h"
 #include "support/retrace_wait.h"
 
@@ -36,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(RetraceClock, RetraceWaitTest,
                          ::testing::Values(WaitCase{0, P}, WaitCase{1, P}, WaitCase{P - 1, P},
                                            WaitCase{P, 2 * P}, WaitCase{P + 10, 2 * P},
                                            WaitCase{P + 63, 2 * P}, WaitCase{P + 64, 2 * P},
-                                           WaitCase{5 * P + 7000, 6 * P}));
+                                           WaitCase{5 * P + 7000, 6 * P}),
+                         [](const auto& info) {
+                           return "BeginsAt" + NumberName(info.param.begins_us) + "us";
+                         });
 
 // The same table, but each wait follows a completed one, as in the main loop.
 TEST_P(RetraceWaitTest, EndsAtTheNextRetraceStartAfterAnEarlierWait) {

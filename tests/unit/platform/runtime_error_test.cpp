@@ -12,6 +12,7 @@
 
 #include "platform/console.h"
 #include "platform/host.h"
+#include "support/address_sanitizer.h"
 
 namespace {
 
@@ -25,11 +26,12 @@ TEST(RuntimeErrorDeathTest, ReportsTheCodeAndLocationAndExitsWithTheCode) {
   }
 }
 
-void* volatile keptAllocation = nullptr;  // so that no allocation can be left out
+// So that no allocation can be left out; unused where the test is skipped.
+[[maybe_unused]] void* volatile keptAllocation = nullptr;
 
 // More than the address space can hold, so the allocation fails at once.
 TEST(RuntimeErrorDeathTest, FailedAllocationIsError203) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QEP_ADDRESS_SANITIZER)
   GTEST_SKIP() << "the address sanitizer reports a huge allocation itself";
 #else
   static volatile std::size_t size = std::size_t{1} << 62;

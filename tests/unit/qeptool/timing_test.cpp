@@ -32,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GifDelays,
                                          DelayCase{"OneFrame", {3}, {4}},
                                          DelayCase{"FourTicksEach", {4, 4, 4}, {6, 5, 6}},
                                          DelayCase{"NoTicksBetween", {7, 0, 7}, {10, 0, 10}},
-                                         DelayCase{"NoFrames", {}, {}}));
+                                         DelayCase{"NoFrames", {}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GifDelays, ALongChainLastsItsRoundedTotal) {
   const std::vector<std::uint32_t> ticks(1000, 1);

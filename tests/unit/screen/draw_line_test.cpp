@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screen/primitives.h"
+#include "support/case_names.h"
 #include "test_surface.h"
 
 namespace {
@@ -64,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{310, 0, 32000, 5, RectPoints(310, 0, 319, 0)},
         LineCase{2, 196, 3, 32000, RectPoints(2, 196, 2, 199)},
         // From far above and left of the surface.
-        LineCase{-32768, -32768, 1, 1, {{0, 0}, {1, 1}}}));
+        LineCase{-32768, -32768, 1, 1, {{0, 0}, {1, 1}}}),
+    [](const auto& info) {
+      const LineCase& c = info.param;
+      return SpanName(c.x1, c.y1, c.x2, c.y2);
+    });
 
 TEST(DrawLineTest, ScreenDiagonal) {
   const std::vector<Point> pixels = LinePixels(0, 0, 319, 199);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/video.h"
+#include "support/case_names.h"
 #include "support/clean_machine.h"
 #include "test_surface.h"
 
@@ -297,7 +298,11 @@ INSTANTIATE_TEST_SUITE_P(
                       GetImageCase{5, 6, 7, 5, {}},
                       GetImageCase{7, 5, 5, 6, {}},
                       GetImageCase{318, -1, 320, 0,
-                                   {{318, -1}, {319, -1}, {320, -1}, {318, 0}, {319, 0}, {320, 0}}}));
+                                   {{318, -1}, {319, -1}, {320, -1}, {318, 0}, {319, 0}, {320, 0}}}),
+    [](const auto& info) {
+      const GetImageCase& c = info.param;
+      return SpanName(c.x1, c.y1, c.x2, c.y2);
+    });
 
 TEST_F(ImageBlocksTest, SavedAreaPastTheRightEdgeIsRestoredExactly) {
   for (int p = 0; p < SurfaceBytes; ++p)

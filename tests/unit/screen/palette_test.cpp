@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ports.h"
+#include "support/case_names.h"
 #include "support/clean_machine.h"
 #include "support/program_exit.h"
 
@@ -123,7 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NearestCase{{63, 0, 0}, 40}, NearestCase{{50, 63, 0}, 248},
                       NearestCase{{18, 18, 18}, 21}, NearestCase{{38, 38, 38}, 26},
                       NearestCase{{25, 25, 25}, 23}, NearestCase{{31, 31, 31}, 25},
-                      NearestCase{{0, 27, 45}, 3}, NearestCase{{0, 0, 31}, 104}));
+                      NearestCase{{0, 27, 45}, 3}, NearestCase{{0, 0, 31}, 104}),
+    [](const auto& info) {
+      const Rgb& c = info.param.target;
+      return "Red" + NumberName(c[0]) + "Green" + NumberName(c[1]) + "Blue" + NumberName(c[2]);
+    });
 
 TEST(NearestColorTest, EntryTwoFiftyFiveIsNeverChosen) {
   Palette palette = Uniform({10, 10, 10});

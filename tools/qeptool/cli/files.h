@@ -22,6 +22,16 @@ using InputUse = std::function<void(const StreamRead& read, std::optional<std::u
 void ReadInput(const std::string& name, const InputUse& use);
 // The whole file or stream.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& name);
+// At most the first `limit` bytes of a regular file, which is all that is ever read of it. Anything
+// else (a folder, a FIFO, a device, also through a link) is refused before a byte is read, so a
+// hostile name can cost neither time nor memory.
+std::vector<std::uint8_t> ReadRegularFileStart(const std::string& name, std::size_t limit);
+// The same refusal alone, for a file read by other means afterwards.
+void RequireRegularFile(const std::string& name);
+// Refuses an output name that is a folder, a FIFO (whose open would wait for a reader for ever)
+// or a device, also through a link, and one on a read-only file system, each by its cause, before
+// anything is opened. The writers below check it themselves.
+void RequireOutputFile(const std::string& name);
 // Holds the one writer's lock on the set `name` while it lives, after waiting for another writer
 // to finish; a set still held by then is a ToolError. Read the set only once this holds it, and
 // every change of the other writers is kept. A file that does not exist yet has no lock to take.

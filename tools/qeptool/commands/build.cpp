@@ -15,6 +15,7 @@
 #include "cli/tool_error.h"
 #include "commands/commands.h"
 #include "formats/foreign_images.h"
+#include "formats/listed_files.h"
 #include "formats/manifest.h"
 #include "formats/output_names.h"
 #include "formats/png_io.h"
@@ -27,8 +28,8 @@ namespace {
 
 constexpr std::array<std::string_view, 8> ValueOptions = {
     "-o", "--palette-out", "--crop", "--fit", "--scale", "--resample", "--frames", "--matte"};
-constexpr std::array<std::string_view, 3> FlagOptions = {"--every-image", "--dither",
-                                                         "--keep-delays"};
+constexpr std::array<std::string_view, 4> FlagOptions = {"--every-image", "--dither",
+                                                         "--keep-delays", "--allow-outside"};
 constexpr Options TakenOptions{ValueOptions, FlagOptions};
 
 // The most pixel bytes a record holds: its count is 16 bits.
@@ -47,10 +48,19 @@ struct ColourTable {
   std::vector<std::uint8_t> rgb;
 };
 
-std::string RelativeTo(const std::string& manifestName, const std::string& file) {
-  const std::filesystem::path path(file);
-  if (path.is_absolute()) return file;
-  return (std::filesystem::path(manifestName).parent_path() / path).string();
+// Where the manifest's names may lead, and the manifest's own name.
+struct Listing {
+  std::string manifestName;
+  bool allowOutside = false;
+};
+
+// The path of a file the manifest names; its problems are reported at the manifest's line.
+std::string ListedPath(const Listing& listing, const std::string& file, const std::string& where) {
+  try {
+    return ListedFilePath(listing.manifestName, file, listing.allowOutside);
+  } catch (const ToolError& error) {
+    throw ToolError{where + error.message};
+  }
 }
 
 // A file the manifest names; its problems are reported at the manifest's line.
@@ -126,13 +136,13 @@ void WarnOfWideSides(const BuiltPicture& picture, std::size_t position, const st
 // A file the manifest names again is decoded once.
 using DecodedFiles = std::map<std::string, PngImage>;
 
-BuiltPicture ReadPicture(const ManifestPicture& entry, const std::string& manifestName,
+BuiltPicture ReadPicture(const ManifestPicture& entry, const Listing& listing,
                          std::optional<ColourTable>& reference, DecodedFiles& decoded) {
-  const std::string where = manifestName + ":" + std::to_string(entry.line) + ": ";
+  const std::string where = listing.manifestName + ":" + std::to_string(entry.line) + ": ";
   BuiltPicture picture{entry.width, entry.height, entry.next, entry.speed, entry.extra, {}};
   if (entry.file == NoPixelsFile) return picture;
 
-  const std::string file = RelativeTo(manifestName, entry.file);
+  const std::string file = ListedPath(listing, entry.file, where);
   auto known = decoded.find(file);
   if (known == decoded.end()) {
     const std::vector<std::uint8_t> bytes = ReadListedFile(file, where);
@@ -189,8 +199,9 @@ std::vector<std::uint8_t> BuiltSetBytes(const Manifest& manifest,
   return SetFileBytes(set);
 }
 
-std::vector<std::uint8_t> ReadManifestSet(const std::string& manifestName,
+std::vector<std::uint8_t> ReadManifestSet(const Listing& listing,
                                           std::span<const std::uint8_t> text, Palette& palette) {
+  const std::string& manifestName = listing.manifestName;
   const Manifest manifest =
       ParseManifest({reinterpret_cast<const char*>(text.data()), text.size()}, manifestName);
   for (const std::string& warning : manifest.warnings) PrintError(Printable(warning));
@@ -202,7 +213,7 @@ std::vector<std::uint8_t> ReadManifestSet(const std::string& manifestName,
   std::size_t beyondStage = 0;
   std::string firstBeyondStage;
   for (const ManifestPicture& entry : manifest.pictures) {
-    pictures.push_back(ReadPicture(entry, manifestName, reference, decoded));
+    pictures.push_back(ReadPicture(entry, listing, reference, decoded));
     WarnOfWideSides(pictures.back(), pictures.size() - 1,
                     manifestName + ":" + std::to_string(entry.line) + ": ");
     const BuiltPicture& built = pictures.back();
@@ -216,8 +227,8 @@ std::vector<std::uint8_t> ReadManifestSet(const std::string& manifestName,
   }
   std::vector<std::uint8_t> trailing;
   if (!manifest.trailingFile.empty()) {
-    trailing = ReadListedFile(RelativeTo(manifestName, manifest.trailingFile),
-                              manifestName + ":" + std::to_string(manifest.trailingLine) + ": ");
+    const std::string where = manifestName + ":" + std::to_string(manifest.trailingLine) + ": ";
+    trailing = ReadListedFile(ListedPath(listing, manifest.trailingFile, where), where);
   }
   palette = DefaultPalette;
   if (reference) {
@@ -231,10 +242,10 @@ std::vector<std::uint8_t> ReadManifestSet(const std::string& manifestName,
 // The set a manifest describes, every picture read and checked before anything is written, and
 // the palette of its PNGs (the editor's default without any). What its lines say is shown with
 // their control bytes escaped: a file that is no manifest at all comes this way too.
-std::vector<std::uint8_t> BuildFromManifest(const std::string& manifestName,
+std::vector<std::uint8_t> BuildFromManifest(const Listing& listing,
                                             std::span<const std::uint8_t> text, Palette& palette) {
   try {
-    return ReadManifestSet(manifestName, text, palette);
+    return ReadManifestSet(listing, text, palette);
   } catch (const ToolError& error) {
     throw ToolError{Printable(error.message), error.status};
   }
@@ -356,9 +367,9 @@ int RunBuild(std::span<const std::string> words) {
     }
   }
   Palette palette{};
-  const std::vector<std::uint8_t> set = animation
-                                            ? BuildFromAnimation(inputName, input, options, palette)
-                                            : BuildFromManifest(inputName, input, palette);
+  const std::vector<std::uint8_t> set =
+      animation ? BuildFromAnimation(inputName, input, options, palette)
+                : BuildFromManifest({inputName, arguments.Has("--allow-outside")}, input, palette);
   if (animation && !paletteOut && palette != DefaultPalette) {
     PrintError("note: the set's colours are not all in the default palette; --palette-out PAL "
                "writes the palette to start the editor with");
@@ -371,7 +382,7 @@ int RunBuild(std::span<const std::string> words) {
   return ExitOk;
 }
 
-constexpr std::string_view Help = R"(usage: qeptool build MANIFEST -o SET [--palette-out PAL]
+constexpr std::string_view Help = R"(usage: qeptool build MANIFEST -o SET [--palette-out PAL] [--allow-outside]
        qeptool build ANIMATION.gif|ANIMATION.png -o SET [--palette-out PAL] [--every-image]
                      [--keep-delays] [--crop WxH+X+Y] [--fit WxH | --scale F]
                      [--resample pixel|area] [--frames A-B] [--dither] [--matte RRGGBB]
@@ -401,6 +412,12 @@ the pixel bytes of a picture that declares W x H but whose pixel count wrapped (
 "qeptool export --png" writes such a manifest, and build gives back the set byte for byte.
 --palette-out PAL writes the colour table as the editor's 768-byte file (entries the PNGs do
 not list black; without any PNG, the editor's default palette).
+Every FILE (pictures and trailing=) is a relative name inside the manifest's folder: an absolute
+name, one with "..", or one that leads outside the folder through a symbolic link is refused with
+its line, unless --allow-outside is given (for a manifest of your own); a folder, a FIFO or a
+device is refused always. A manifest that came with a download cannot copy your other files into
+a set you then share.
+
 MANIFEST "-" is standard input (its FILEs then relative to the current folder), SET "-" standard
 output. Any problem (a missing file, a PNG that is not indexed, a colour that has no match, a
 malformed line) is reported with the manifest line, and no output file is written.

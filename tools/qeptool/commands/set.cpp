@@ -73,6 +73,7 @@ int RunSet(std::span<const std::string> words) {
   }
   PictureSetName = name;
   ShowStatus("set: saving " + name);
+  RequireOutputFile(name);
   WithProgramCode(name, FileUse::Write, [] { SavePictureSet(); });
   ClearProgressLine();
   PrintLine(name + ": " + std::to_string(changed) + (changed == 1 ? " picture" : " pictures") +

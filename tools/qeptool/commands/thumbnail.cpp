@@ -9,7 +9,6 @@
 #include "commands/commands.h"
 #include "exports/export.h"
 #include "formats/output_names.h"
-#include "formats/palette_file.h"
 #include "formats/palette_formats.h"
 #include "formats/png_io.h"
 #include "pictures/picture_set.h"
@@ -25,14 +24,18 @@ constexpr Options TakenOptions{ValueOptions, FlagOptions};
 
 constexpr unsigned MaxBox = 4096;
 
+// The 768 bytes the editor reads of a palette, of a regular file only.
+Palette ReadThumbnailPalette(const std::string& name) {
+  return ParseRawPalette(ReadRegularFileStart(name, PaletteFileBytes), name);
+}
+
 // The palette the desktop's launcher gives the editor: SET.col beside the set.
 Palette ThumbnailPalette(const Arguments& arguments, const std::string& setName) {
-  const auto name = arguments.Value("--palette");
-  if (name) return ReadPalette(*name, PaletteFiles::EditorsOwn);
+  if (const auto name = arguments.Value("--palette")) return ReadThumbnailPalette(*name);
   const std::string beside = std::filesystem::path(setName).replace_extension(".col").string();
   std::error_code error;
   if (!std::filesystem::is_regular_file(beside, error)) return DefaultPalette;
-  return ReadPalette(beside, PaletteFiles::EditorsOwn);
+  return ReadThumbnailPalette(beside);
 }
 
 unsigned BoxSize(const std::optional<std::string>& text) {
@@ -56,6 +59,9 @@ int RunThumbnail(std::span<const std::string> words) {
   RequireOutputFormat(arguments.positional[1], "PNG", "OUT.png");
   const Palette palette = ThumbnailPalette(arguments, name);
 
+  // File managers run this on every set they show, hostile ones among them: a regular file, of
+  // which the header and the first record are all that is read.
+  RequireRegularFile(name);
   const ParsedSet parsed = LoadSet(name, SetReading::FirstPicture);
   ReportProblems(name, parsed);
   RequireDrawable({0});
@@ -84,6 +90,10 @@ that fits, a larger one reduced to fit; pixels are repeated or left out, never b
 is transparent, as on the editor's stage. The colours come from PAL, else from the palette file
 of the set's name with the extension .col beside it (as the desktop launcher opens it), else from
 the editor's built-in default palette.
+
+Only the set's header and first record and the palette's first 768 bytes are read, of regular
+files only (a folder, FIFO or device is refused at once): a thumbnail costs the same whatever the
+set declares or holds.
 
 Exit status: 0 written; 1 the set or palette cannot be read, picture 0 has no pixels or is wider
 or taller than 255, or the output cannot be written; 2 wrong usage.

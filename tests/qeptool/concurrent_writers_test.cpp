@@ -1,5 +1,6 @@
 // qeptool set among other writers, signals and limits: every change is kept, a writer that never
 // lets go is waited for and then named, and nothing is ever left beside the set.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,9 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                                "seconds)\n"}),
     [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
-// A quit signal at any moment of a run: the process ends by it (or finishes first), the set is
-// the old one or the new one, and no staging file stays.
-TEST(Writers, QuitSignalsDuringASaveLeaveNothingBeside) {
+// A signal that ends the process, at any moment of a run: the process ends by it (or finishes
+// first), the set is the old one or the new one, and no staging file stays.
+TEST(Writers, EndingSignalsDuringASaveLeaveNothingBeside) {
+  // SIGQUIT's core dump would be a file beside the set.
+  const struct rlimit noCore {0, 0};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
   TempFolder folder;
   const std::vector<std::uint8_t> oldSet = SetFile(Pictures(300, 0));
   std::vector<QepRecord> changed = Pictures(300, 0);
@@ -125,7 +129,7 @@ TEST(Writers, QuitSignalsDuringASaveLeaveNothingBeside) {
   std::mt19937 random(11);
   std::uniform_int_distribution<long> delay_us(run_us / 3, run_us);
   int endedBySignal = 0;
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE}) {
     for (int attempt = 0; attempt < 12; ++attempt) {
       SCOPED_TRACE(std::string(strsignal(signal)) + ", attempt " + std::to_string(attempt));
       WriteBytes(folder / "s.qep", oldSet);
@@ -145,8 +149,8 @@ TEST(Writers, QuitSignalsDuringASaveLeaveNothingBeside) {
   RecordProperty("ended_by_signal", endedBySignal);
 }
 
-// A file-size limit is a failed write, never the end of the process by SIGXFSZ: staged, the old
-// set stays; in place, it is still a set of the same pictures.
+// A file-size limit is a failed write, never the end of the process by SIGXFSZ, and the old set
+// stays: staged, it was never touched; in place, the limit is seen before the first byte.
 TEST(Writers, AFileSizeLimitIsAFailedWrite) {
   for (const bool inPlace : {false, true}) {
     SCOPED_TRACE(inPlace ? "in place" : "staged");
@@ -155,14 +159,14 @@ TEST(Writers, AFileSizeLimitIsAFailedWrite) {
     WriteBytes(folder / "s.qep", set);
     if (inPlace) std::filesystem::create_hard_link(folder / "s.qep", folder / "t.qep");
     const std::vector<std::string> names = folder.Names();
-    // 32 KiB: the first picture's speed is written, the second's not.
+    // 32 KiB: room for the first picture's speed, not for the second's.
     const ToolRun run =
         RunTool(folder.path(), {"set", "s.qep", "all", "--speed", "1"}, "ulimit -f 64;");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "qeptool: cannot write s.qep: the write failed (disk full?)\n");
     const std::vector<std::uint8_t> after = ReadBytes(folder / "s.qep");
     ASSERT_EQ(after.size(), set.size());
-    EXPECT_EQ(SpeedOf(after, 0), inPlace ? 1 : 0);
+    EXPECT_EQ(SpeedOf(after, 0), 0);
     EXPECT_EQ(SpeedOf(after, 1), 0);
     EXPECT_EQ(folder.Names(), names);
   }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/address_sanitizer.h"
 #include "tool_run.h"
 
 namespace {
@@ -19,7 +20,7 @@ std::string LimitAbove(const std::filesystem::path& file) {
 class MemoryLimit : public testing::Test {
 protected:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QEP_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the address sanitizer reserves terabytes of address space, so no "
                     "address-space limit can be set; the plain build runs this";
 #endif
