@@ -398,21 +398,15 @@ TEST_F(PictureSetTest, TrailingBytesBeyondWhatTheRecordsCanHoldAreNotRead) {
   EXPECT_EQ(PictureTable[0].width, 2);
 }
 
-std::vector<std::uint8_t> Header(std::uint16_t count) {
-  QepFile file;
-  std::vector<std::uint8_t> bytes = QepBytes(file);
-  bytes[5] = static_cast<std::uint8_t>(count);
-  bytes[6] = static_cast<std::uint8_t>(count >> 8);
-  return bytes;
-}
-
 // The memory for the file's bytes is the program's to find: out of it, the load is error 203.
 TEST_F(PictureSetDeathTest, ASetTooLargeForMemoryIsError203) {
 #if defined(QEP_ADDRESS_SANITIZER)
   GTEST_SKIP() << "the address sanitizer reports a huge allocation itself";
 #else
   // 65,535 records that may be up to 4 GB long: the sparse file's zeros are empty pictures.
-  WriteBytes(PictureSetName, Header(65535));
+  std::vector<std::uint8_t> header = QepBytes(QepFile{});
+  header[5] = header[6] = 0xFF;
+  WriteBytes(PictureSetName, header);
   std::filesystem::resize_file(PictureSetName, std::uintmax_t{3} << 30);
   const auto loadWithLittleMemory = [] {
     SetProgramExitHook(nullptr);

@@ -148,7 +148,7 @@ std::vector<ColourCount> OpaqueColours(const std::vector<std::vector<std::uint8_
   std::unordered_map<std::uint32_t, std::uint32_t> counts;
   for (const std::vector<std::uint8_t>& rgba : frames) {
     for (std::size_t i = 0; i < rgba.size(); i += 4) {
-      if (rgba[i + 3] != 0) ++counts[std::uint32_t{rgba[i]} << 16 | rgba[i + 1] << 8 | rgba[i + 2]];
+      if (rgba[i + 3] != 0) ++counts[PackedRgb(rgba[i], rgba[i + 1], rgba[i + 2])];
     }
   }
   std::vector<ColourCount> colours;
@@ -210,14 +210,14 @@ void MapToNearest(const std::vector<std::vector<std::uint8_t>>& frames,
   for (const Colour6 colour : colours) shown.push_back(Widened(colour));
   std::unordered_map<std::uint32_t, std::uint8_t> entryOf;
   for (const ColourCount& colour : seen) {
-    entryOf[std::uint32_t{colour.rgb[0]} << 16 | colour.rgb[1] << 8 | colour.rgb[2]] =
+    entryOf[PackedRgb(colour.rgb[0], colour.rgb[1], colour.rgb[2])] =
         entries[Nearest(shown, colour.rgb.data())];
   }
   for (const std::vector<std::uint8_t>& rgba : frames) {
     std::vector<std::uint8_t> pixels(rgba.size() / 4, 0);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
       const std::uint8_t* p = &rgba[i * 4];
-      if (p[3] != 0) pixels[i] = entryOf.at(std::uint32_t{p[0]} << 16 | p[1] << 8 | p[2]);
+      if (p[3] != 0) pixels[i] = entryOf.at(PackedRgb(p[0], p[1], p[2]));
     }
     set.pictures.push_back(std::move(pixels));
   }

@@ -167,7 +167,7 @@ Resampler ResamplerFor(std::span<const std::uint8_t> rgba, std::uint32_t width,
     for (std::uint32_t x = 0; x < width; ++x) {
       const std::uint8_t* p = &rgba[(std::size_t{y} * width + x) * 4];
       if (p[3] != 0 && p[3] != 255) return Resampler::Area;
-      if (p[3] == 255 && colours.size() <= 256) colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+      if (p[3] == 255 && colours.size() <= 256) colours.insert(PackedRgb(p[0], p[1], p[2]));
       if (x + 1 < width && std::equal(p, p + 4, p + 4)) ++sameAsNext;
     }
   }

@@ -6,6 +6,11 @@
 #include <string_view>
 #include <vector>
 
+// A colour as one number, for counting and looking colours up.
+constexpr std::uint32_t PackedRgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  return std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
+}
+
 struct CropArea {
   std::uint32_t width = 0, height = 0, x = 0, y = 0;
 };
