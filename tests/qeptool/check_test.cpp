@@ -7,11 +7,6 @@
 
 namespace {
 
-std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size) {
-  bytes.resize(size);
-  return bytes;
-}
-
 std::vector<std::uint8_t> Append(std::vector<std::uint8_t> bytes, std::size_t extra) {
   bytes.insert(bytes.end(), extra, 0xAA);
   return bytes;

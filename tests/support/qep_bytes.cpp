@@ -77,3 +77,31 @@ QepFile QepFromBytes(const std::vector<std::uint8_t>& bytes) {
   file.trailing.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
   return file;
 }
+
+QepFile RandomSet(std::mt19937& random, int count) {
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int> side(0, 40);
+  QepFile file;
+  for (auto& b : file.headerExtra) b = static_cast<std::uint8_t>(byte(random));
+  for (int p = 0; p < count; ++p) {
+    QepRecord record = PatternRecord(static_cast<std::uint16_t>(side(random)),
+                                     static_cast<std::uint16_t>(side(random)),
+                                     static_cast<std::uint8_t>(p));
+    record.next = static_cast<std::uint8_t>(byte(random));
+    record.speed = static_cast<std::uint8_t>(byte(random));
+    record.extra = static_cast<std::uint8_t>(byte(random));
+    file.records.push_back(record);
+  }
+  return file;
+}
+
+QepRecord Linked(std::uint16_t width, std::uint16_t height, std::uint8_t next) {
+  QepRecord record = PatternRecord(width, height, 7);
+  record.next = next;
+  return record;
+}
+
+std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes;
+}

@@ -1,7 +1,9 @@
 #pragma once
 // Builds the bytes of a QEP file from its parts, for tests.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,13 @@ struct QepFile {
 std::vector<std::uint8_t> QepBytes(const QepFile& file);
 // A record whose pixels are a pattern that differs from picture to picture.
 QepRecord PatternRecord(std::uint16_t width, std::uint16_t height, std::uint8_t seed);
+
+// Pictures of up to 40 x 40 with random links, speeds and extra bytes.
+QepFile RandomSet(std::mt19937& random, int count);
+// A pattern record that links to `next`.
+QepRecord Linked(std::uint16_t width, std::uint16_t height, std::uint8_t next);
+// The first `size` bytes.
+std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size);
 
 // About 0.5 MB whose records promise 280 TB: 65,535 records that each declare 65,535 x 65,535
 // and hold one pixel, the 16-bit pixel count having wrapped to 1. Picture p links to p + 1

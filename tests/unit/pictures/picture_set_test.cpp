@@ -192,23 +192,6 @@ TEST_F(PictureSetTest, PositionsBeyond255WrapInTheirFrameInfo) {
   }
 }
 
-QepFile RandomSet(std::mt19937& random, int count) {
-  std::uniform_int_distribution<int> byte(0, 255);
-  std::uniform_int_distribution<int> side(0, 40);
-  QepFile file;
-  for (auto& b : file.headerExtra) b = static_cast<std::uint8_t>(byte(random));
-  for (int p = 0; p < count; ++p) {
-    QepRecord record = PatternRecord(static_cast<std::uint16_t>(side(random)),
-                                     static_cast<std::uint16_t>(side(random)),
-                                     static_cast<std::uint8_t>(p));
-    record.next = static_cast<std::uint8_t>(byte(random));
-    record.speed = static_cast<std::uint8_t>(byte(random));
-    record.extra = static_cast<std::uint8_t>(byte(random));
-    file.records.push_back(record);
-  }
-  return file;
-}
-
 TEST_F(PictureSetTest, LoadThenSaveReproducesTheFileAsVersion4WithoutTrailingBytes) {
   std::mt19937 random(20240601);
   std::vector<std::pair<const char*, QepFile>> cases;

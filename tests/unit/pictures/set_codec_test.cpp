@@ -20,17 +20,6 @@ std::vector<std::string> Messages(const ParsedSet& parsed) {
   return messages;
 }
 
-QepRecord Linked(std::uint16_t width, std::uint16_t height, std::uint8_t next) {
-  QepRecord record = PatternRecord(width, height, 7);
-  record.next = next;
-  return record;
-}
-
-std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size) {
-  bytes.resize(size);
-  return bytes;
-}
-
 TEST(SetCodec, ParseGivesTheHeaderTheRecordsAsViewsAndTheTrailingBytes) {
   QepFile file;
   file.magic = "QEPv3";
@@ -149,21 +138,9 @@ TEST(SetCodec, APrefixParsesAsFarAsTheLimitAndTheFileSizeCountsTheTrailingBytes)
 
 TEST(SetCodec, WhatIsParsedWritesBackAsTheSameBytes) {
   std::mt19937 random(7);
-  std::uniform_int_distribution<int> byte(0, 255);
-  std::uniform_int_distribution<int> side(0, 30);
   for (int round = 0; round < 20; ++round) {
-    QepFile file;
+    QepFile file = RandomSet(random, round * 3 + 1);
     file.magic = round % 2 == 0 ? "QEPv4" : "QEPv3";
-    for (auto& b : file.headerExtra) b = static_cast<std::uint8_t>(byte(random));
-    for (int p = 0; p < round * 3 + 1; ++p) {
-      QepRecord record = PatternRecord(static_cast<std::uint16_t>(side(random)),
-                                       static_cast<std::uint16_t>(side(random)),
-                                       static_cast<std::uint8_t>(p));
-      record.next = static_cast<std::uint8_t>(byte(random));
-      record.speed = static_cast<std::uint8_t>(byte(random));
-      record.extra = static_cast<std::uint8_t>(byte(random));
-      file.records.push_back(record);
-    }
     file.trailing.assign(static_cast<std::size_t>(round), 0x5A);
     const std::vector<std::uint8_t> bytes = QepBytes(file);
     EXPECT_EQ(SetFileBytes(ParseSet(bytes).set), bytes) << "round " << round;

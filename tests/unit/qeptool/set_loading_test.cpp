@@ -32,17 +32,6 @@ std::uint64_t BytesReadSoFar() {
   return 0;
 }
 
-QepRecord Linked(std::uint16_t width, std::uint16_t height, std::uint8_t next) {
-  QepRecord record = PatternRecord(width, height, 7);
-  record.next = next;
-  return record;
-}
-
-std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size) {
-  bytes.resize(size);
-  return bytes;
-}
-
 struct Tables {
   std::vector<std::pair<std::uint16_t, std::uint16_t>> sides;
   std::vector<std::vector<std::uint8_t>> blocks;
