@@ -13,7 +13,7 @@ foreach(case speed_save_quit depth16 terminate no_display message_box keys close
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window/run_case.sh ${case}
                    $<TARGET_FILE:qepedit> ${PROJECT_SOURCE_DIR}/examples/sample.qep)
   set_tests_properties(window.${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90 LABELS window
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/window/leaks.supp;\
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/window/leaks.supp:print_suppressions=0;\
 QEP_CONFIGURED_DATA_DIR=${CMAKE_INSTALL_FULL_DATADIR}/qepedit;\
 QEP_CLOSE_WINDOW=$<TARGET_FILE:qep_close_window>")
 endforeach()

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "support/address_sanitizer.h"
 #include "tool_run.h"
 
 namespace {
@@ -210,9 +211,14 @@ TEST(BuildShapes, DecodingBeyondTheCeilingIsRefusedBeforeItStarts) {
       'G', 'I', 'F', '8', '9', 'a', 0, 0x40, 0, 0x40, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
       0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0, 0x3B};
   WriteBytes(folder / "huge.gif", gif);
-  const ToolRun run = RunTool(folder.path(), {"build", "huge.gif", "--fit", "100x100", "-o",
-                                              "out.qep"},
-                              "ulimit -v 200000;");
+#if defined(QEP_ADDRESS_SANITIZER)
+  // The sanitizer's shadow memory takes more address space than any limit would leave.
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 200000;";
+#endif
+  const ToolRun run =
+      RunTool(folder.path(), {"build", "huge.gif", "--fit", "100x100", "-o", "out.qep"}, limit);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("huge.gif: 1 frame of 16384 x 16384 are 268435456 pixels to decode, "
                          "beyond the 134217728 qeptool takes"),
@@ -228,7 +234,9 @@ TEST(BuildShapes, AFileAManifestNamesAgainIsReadOnce) {
   for (int i = 0; i < 500; ++i) manifest += "p.png speed=1\n";
   WriteText(folder / "m.txt", manifest);
   const ToolRun run = RunTool(folder.path(), {"build", "m.txt", "-o", "out.qep"},
-                              "strace -f -qq -e trace=openat,open -o calls.txt");
+                              // The leak checker cannot run under a tracer.
+                              "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=openat,open "
+                              "-o calls.txt");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(QepFromBytes(ReadBytes(folder / "out.qep")).records.size(), 500u);
   const std::vector<std::uint8_t> calls = ReadBytes(folder / "calls.txt");
