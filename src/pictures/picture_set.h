@@ -67,10 +67,13 @@ using FrameList = std::vector<FrameInfo>;
 extern PictureList PictureTable;
 extern FrameList FrameTable;
 
-// Fills the tables and HeaderExtra with the first recordLimit records of a set already read, and
-// at least leastEntries entries; the bytes stay with the tables until ResetPictureSet, each block
-// made in place in them. Returns the parse, whose records went to the tables and are not kept.
-ParsedSet PutSetInTables(SetBytes read, std::size_t recordLimit, std::size_t leastEntries = 0);
+// Fills the tables and HeaderExtra with the first recordLimit records of a set, and at least
+// leastEntries entries; the bytes stay with the tables until ResetPictureSet, each block made in
+// place in them. Where read has room for more (StartSetOfSize), it is read on through rest as its
+// records are parsed.
+// Returns the parse, whose records went to the tables and are not kept.
+ParsedSet PutSetInTables(SetBytes read, std::size_t recordLimit, std::size_t leastEntries = 0,
+                         const StreamRead& rest = {});
 
 // All of these work on the file named PictureSetName.
 std::uint16_t ReadPictureCount();
