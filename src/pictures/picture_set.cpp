@@ -69,9 +69,8 @@ std::uint16_t ReadPictureCount() {
   return parsed.count;
 }
 
-
-ParsedSet PutSetInTables(SetBytes read, std::size_t recordLimit, std::size_t leastEntries,
-                         const StreamRead& rest) {
+ParsedSet PutSetInTables(SetBytes read, const StreamRead& rest, std::size_t recordLimit,
+                         std::size_t leastEntries) {
   const ParsedSet header = ParseSet(read.View(), read.fileSize, 0);
   HeaderExtra = header.set.headerExtra;
   const std::size_t entries =
@@ -93,8 +92,7 @@ ParsedSet PutSetInTables(SetBytes read, std::size_t recordLimit, std::size_t lea
     block[1] = static_cast<std::uint8_t>(record.height);
     PictureTable.emplace_back(block, record.width, record.height);
   };
-  MoreBytes more;
-  if (rest) more = [&](std::size_t end) { return ReadSetOn(read, rest, end); };
+  const MoreBytes more = [&](std::size_t end) { return ReadSetOn(read, rest, end); };
   ParsedSet parsed = ParseSet(read.View(), read.fileSize, recordLimit, put, more);
   PictureTable.resize(std::max(PictureTable.size(), leastEntries));
   FrameTable.resize(PictureTable.size());
@@ -111,7 +109,7 @@ void LoadPictureSet() {
   SetBytes bytes =
       FileIsRegular(file) ? StartSetOfSize(read, FileSize(file)) : ReadSetFromStream(read);
   // Every position below PictureCount (the probe's count) has an entry, even if the file changed.
-  const ParsedSet parsed = PutSetInTables(std::move(bytes), AllSetRecords, PictureCount, read);
+  const ParsedSet parsed = PutSetInTables(std::move(bytes), read, AllSetRecords, PictureCount);
   FileClose(file);
   EndOnFault(parsed);
 }

@@ -33,17 +33,17 @@ std::size_t RecordLimit(SetReading reading) {
   return reading == SetReading::FirstPicture ? 1 : AllSetRecords;
 }
 
-// All of the set that reading asks for, except that the records of a regular file's whole set
-// are left to be read on as they are parsed when readOn is true.
+// All of the set that reading asks for, except the records of a regular file, for which there is
+// room to read them on.
 SetBytes ReadSetBytes(const StreamRead& stream, std::optional<std::uint64_t> size,
-                      SetReading reading, bool readOn) {
+                      SetReading reading) {
   if (reading == SetReading::FirstPicture) {
     SetBytes read = ReadSetFromStream(stream, 1);
     if (size) read.fileSize = std::max<std::uint64_t>(*size, read.length);
     return read;
   }
   if (reading == SetReading::Records && size) {
-    return readOn ? StartSetOfSize(stream, *size) : ReadSetOfSize(stream, *size);
+    return StartSetOfSize(stream, *size);
   }
   return ReadWhole(stream, size);
 }
@@ -53,7 +53,8 @@ SetBytes ReadSetBytes(const StreamRead& stream, std::optional<std::uint64_t> siz
 SetFile ReadSet(const std::string& name, SetReading reading) {
   SetFile set;
   ReadInput(name, [&](const StreamRead& stream, std::optional<std::uint64_t> size) {
-    set.read = ReadSetBytes(stream, size, reading, false);
+    set.read = ReadSetBytes(stream, size, reading);
+    ReadSetOn(set.read, stream, set.read.capacity);
   });
   set.parsed = ParseSet(set.read.View(), set.read.fileSize, RecordLimit(reading));
   return set;
@@ -67,11 +68,11 @@ ParsedSet LoadSet(const std::string& name, SetReading reading) {
   };
   ParsedSet parsed;
   ReadInput(name, [&](const StreamRead& stream, std::optional<std::uint64_t> size) {
-    SetBytes read = ReadSetBytes(stream, size, reading, true);
+    SetBytes read = ReadSetBytes(stream, size, reading);
     stop(ParseSet(read.View(), read.fileSize, 0));
     ResetPictureSet();
     ResetSequencer();
-    parsed = PutSetInTables(std::move(read), RecordLimit(reading), 0, stream);
+    parsed = PutSetInTables(std::move(read), stream, RecordLimit(reading));
   });
   stop(parsed);
   PictureCount = static_cast<std::uint16_t>(PictureTable.size());
