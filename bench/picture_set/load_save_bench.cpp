@@ -2,8 +2,8 @@
 //
 // Two sets: 500 pictures of 255 x 255 (about 32 MB) and 65,535 pictures of 16 x 16 (about 17 MB).
 // For each, the editor's load (probe and load) against one read of the whole file into fresh
-// memory, and the reading that qeptool info does (one read, the codec's parse, the tables filled
-// from it) against the editor's load; for the large set also the save against one write of the file followed by a flush. Each
+// memory, and the reading that qeptool info does (the set read once and parsed into the tables
+// as it is read) against the editor's load; for the large set also the save against one write of the file followed by a flush. Each
 // ratio is the median of several rounds' ratios, printed beside its goal, with the read calls and
 // the bytes read per load.
 //

@@ -25,12 +25,6 @@ std::vector<std::unique_ptr<std::uint8_t[]>> BlockStorage;
   Halt(1);
 }
 
-// A regular file by its size, a stream (the standard input among them) record by record.
-SetBytes ReadSetFile(DosFile& file) {
-  const StreamRead read = [&](std::span<std::uint8_t> into) { return FileReadUpTo(file, into); };
-  return FileIsRegular(file) ? ReadSetOfSize(read, FileSize(file)) : ReadSetFromStream(read);
-}
-
 // What a parse that ends early calls for: the editor's message, or the error of a short read.
 void EndOnFault(const ParsedSet& parsed) {
   switch (parsed.end) {
@@ -75,8 +69,8 @@ std::uint16_t ReadPictureCount() {
   return parsed.count;
 }
 
-
-ParsedSet PutSetInTables(SetBytes read, std::size_t recordLimit, std::size_t leastEntries) {
+ParsedSet PutSetInTables(SetBytes read, const StreamRead& rest, std::size_t recordLimit,
+                         std::size_t leastEntries) {
   const ParsedSet header = ParseSet(read.View(), read.fileSize, 0);
   HeaderExtra = header.set.headerExtra;
   const std::size_t entries =
@@ -98,7 +92,8 @@ ParsedSet PutSetInTables(SetBytes read, std::size_t recordLimit, std::size_t lea
     block[1] = static_cast<std::uint8_t>(record.height);
     PictureTable.emplace_back(block, record.width, record.height);
   };
-  ParsedSet parsed = ParseSet(read.View(), read.fileSize, recordLimit, put);
+  const MoreBytes more = [&](std::size_t end) { return ReadSetOn(read, rest, end); };
+  ParsedSet parsed = ParseSet(read.View(), read.fileSize, recordLimit, put, more);
   PictureTable.resize(std::max(PictureTable.size(), leastEntries));
   FrameTable.resize(PictureTable.size());
   BlockStorage.push_back(std::move(read.bytes));
@@ -108,11 +103,15 @@ ParsedSet PutSetInTables(SetBytes read, std::size_t recordLimit, std::size_t lea
 void LoadPictureSet() {
   DosFile file;
   FileOpen(file, PictureSetName, FileMode::ReadOnly);
-  SetBytes read = ReadSetFile(file);
-  FileClose(file);
-  EndOnFault(ParseSet(read.View(), read.fileSize, 0));
+  // A regular file by its size, read on as it is parsed; a stream (the standard input among them)
+  // record by record, first.
+  const StreamRead read = [&](std::span<std::uint8_t> into) { return FileReadUpTo(file, into); };
+  SetBytes bytes =
+      FileIsRegular(file) ? StartSetOfSize(read, FileSize(file)) : ReadSetFromStream(read);
   // Every position below PictureCount (the probe's count) has an entry, even if the file changed.
-  EndOnFault(PutSetInTables(std::move(read), AllSetRecords, PictureCount));
+  const ParsedSet parsed = PutSetInTables(std::move(bytes), read, AllSetRecords, PictureCount);
+  FileClose(file);
+  EndOnFault(parsed);
 }
 
 void ReadPictureSet() {

@@ -67,10 +67,12 @@ using FrameList = std::vector<FrameInfo>;
 extern PictureList PictureTable;
 extern FrameList FrameTable;
 
-// Fills the tables and HeaderExtra with the first recordLimit records of a set already read, and
-// at least leastEntries entries; the bytes stay with the tables until ResetPictureSet, each block
-// made in place in them. Returns the parse, whose records went to the tables and are not kept.
-ParsedSet PutSetInTables(SetBytes read, std::size_t recordLimit, std::size_t leastEntries = 0);
+// Fills the tables and HeaderExtra with the first recordLimit records of a set, and at least
+// leastEntries entries; the bytes stay with the tables until ResetPictureSet, each block made in
+// place in them. What read has room for beyond what it holds (StartSetOfSize) is read on through
+// rest as the records are parsed. Returns the parse, whose records went to the tables.
+ParsedSet PutSetInTables(SetBytes read, const StreamRead& rest, std::size_t recordLimit,
+                         std::size_t leastEntries = 0);
 
 // All of these work on the file named PictureSetName.
 std::uint16_t ReadPictureCount();

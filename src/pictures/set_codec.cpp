@@ -97,19 +97,27 @@ void AddBrokenLink(std::vector<SetProblem>& links, std::size_t p, std::uint8_t n
                        ", beyond the last picture " + std::to_string(count - 1)});
 }
 
-void ParseRecords(std::span<const std::uint8_t> bytes, std::size_t recordLimit,
-                  const RecordSink* take, ParsedSet& parsed) {
+void ParseRecords(std::span<const std::uint8_t>& bytes, std::size_t recordLimit,
+                  const RecordSink* take, const MoreBytes& more, ParsedSet& parsed) {
   const std::size_t wanted = std::min<std::size_t>(parsed.count, recordLimit);
   if (take == nullptr) parsed.set.records.reserve(wanted);
   std::vector<SetProblem> links;
   std::size_t offset = QepHeaderBytes;
-  const std::size_t size = bytes.size();
+  std::size_t size = bytes.size();
+  // False when the bytes end before end.
+  const auto reach = [&](std::size_t end) {
+    if (size < end && more) {
+      bytes = more(end);
+      size = bytes.size();
+    }
+    return size >= end;
+  };
   for (std::size_t p = 0; p < wanted; ++p) {
+    const bool headerComplete = reach(offset + QepRecordHeaderBytes);
     const std::uint8_t* record = bytes.data() + offset;
-    const bool headerComplete = size - offset >= QepRecordHeaderBytes;
     const std::size_t length = headerComplete ? RecordBytes(record) : QepRecordHeaderBytes;
     if (headerComplete) AddSidesAbove255(parsed, p, record);
-    if (size - offset < length) {
+    if (!reach(offset + length)) {
       // Without its whole header the record's length is known only to be at least that.
       parsed.end = SetEnd::ShortRecord;
       Add(parsed, Severity::Error, true,
@@ -150,10 +158,10 @@ void AddTrailing(std::span<const std::uint8_t> bytes, std::uint64_t fileSize, Pa
 }
 
 ParsedSet Parse(std::span<const std::uint8_t> bytes, std::uint64_t fileSize,
-                std::size_t recordLimit, const RecordSink* take) {
+                std::size_t recordLimit, const RecordSink* take, const MoreBytes& more) {
   ParsedSet parsed;
   if (ParseHeader(bytes, parsed)) {
-    ParseRecords(bytes, recordLimit, take, parsed);
+    ParseRecords(bytes, recordLimit, take, more, parsed);
     AddTrailing(bytes, std::max<std::uint64_t>(fileSize, bytes.size()), parsed);
   }
   return parsed;
@@ -173,27 +181,47 @@ bool ParsedSet::HasErrors() const {
 
 ParsedSet ParseSet(std::span<const std::uint8_t> bytes, std::uint64_t fileSize,
                    std::size_t recordLimit) {
-  return Parse(bytes, fileSize, recordLimit, nullptr);
+  return Parse(bytes, fileSize, recordLimit, nullptr, {});
 }
 
 ParsedSet ParseSet(std::span<const std::uint8_t> bytes, std::uint64_t fileSize,
-                   std::size_t recordLimit, const RecordSink& take) {
-  return Parse(bytes, fileSize, recordLimit, &take);
+                   std::size_t recordLimit, const RecordSink& take, const MoreBytes& more) {
+  return Parse(bytes, fileSize, recordLimit, &take, more);
 }
 
-SetBytes ReadSetOfSize(const StreamRead& read, std::uint64_t size) {
+SetBytes StartSetOfSize(const StreamRead& read, std::uint64_t size) {
   std::array<std::uint8_t, QepHeaderBytes> header{};
   const std::size_t headerRead = read(header);
   const ParsedSet start = ParseSet(std::span(header).first(headerRead), headerRead, 0);
   const bool headerWhole = start.end != SetEnd::WrongMagic && start.end != SetEnd::ShortHeader;
   const std::uint64_t most = headerWhole ? LargestSetBytes(start.count) : headerRead;
-  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(
+  const auto capacity = static_cast<std::size_t>(std::min<std::uint64_t>(
       {std::max<std::uint64_t>(size, headerRead), most, std::numeric_limits<std::size_t>::max()}));
-  SetBytes set{std::make_unique_for_overwrite<std::uint8_t[]>(wanted), 0, size};
+  SetBytes set{std::make_unique_for_overwrite<std::uint8_t[]>(capacity), headerRead, capacity,
+               size};
   std::copy_n(header.begin(), headerRead, set.bytes.get());
-  set.length = headerRead + read({set.bytes.get() + headerRead, wanted - headerRead});
-  // A file that has shrunk since its size was taken ends where the read did.
-  if (set.length < wanted) set.fileSize = set.length;
+  return set;
+}
+
+std::span<const std::uint8_t> ReadSetOn(SetBytes& set, const StreamRead& read, std::size_t end) {
+  constexpr std::size_t StepBytes = std::size_t{1} << 20;
+  while (set.length < std::min(end, set.capacity)) {
+    const std::size_t step = std::min(std::max(end - set.length, StepBytes),
+                                      set.capacity - set.length);
+    const std::size_t got = read({set.bytes.get() + set.length, step});
+    set.length += got;
+    if (got < step) {
+      // A file that has shrunk since its size was taken ends where the read did.
+      set.capacity = set.length;
+      set.fileSize = set.length;
+    }
+  }
+  return set.View();
+}
+
+SetBytes ReadSetOfSize(const StreamRead& read, std::uint64_t size) {
+  SetBytes set = StartSetOfSize(read, size);
+  ReadSetOn(set, read, set.capacity);
   return set;
 }
 
@@ -219,7 +247,7 @@ SetBytes ReadSetFromStream(const StreamRead& read, std::size_t recordLimit) {
     }
   }
   SetBytes set{std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size()), bytes.size(),
-               bytes.size()};
+               bytes.size(), bytes.size()};
   std::copy(bytes.begin(), bytes.end(), set.bytes.get());
   return set;
 }

@@ -98,13 +98,17 @@ inline ParsedSet ParseSet(std::span<const std::uint8_t> bytes) {
 // The same parse of every record, each handed to take as it is parsed in place of being kept in
 // set.records: for a reader that makes records of its own while their bytes are at hand.
 using RecordSink = std::function<void(std::size_t position, const SetRecord& record)>;
+// Where the records reach beyond bytes, more is asked for the bytes up to that end and returns
+// all those at hand then, from the same start: the records are parsed as they are read.
+using MoreBytes = std::function<std::span<const std::uint8_t>(std::size_t end)>;
 ParsedSet ParseSet(std::span<const std::uint8_t> bytes, std::uint64_t fileSize,
-                   std::size_t recordLimit, const RecordSink& take);
+                   std::size_t recordLimit, const RecordSink& take, const MoreBytes& more = {});
 
 // A set's bytes as read from a file, or the first of them, and the file's size.
 struct SetBytes {
   std::unique_ptr<std::uint8_t[]> bytes;
-  std::size_t length = 0;
+  std::size_t length = 0;    // read so far
+  std::size_t capacity = 0;  // what bytes has room for, and the most that is read
   std::uint64_t fileSize = 0;
   std::span<const std::uint8_t> View() const { return {bytes.get(), length}; }
 };
@@ -115,6 +119,11 @@ using StreamRead = std::function<std::size_t(std::span<std::uint8_t>)>;
 // A file of a known size: the header, then at once all that its records can need. Bytes beyond
 // can only be trailing ones, which the size counts; they are not read.
 SetBytes ReadSetOfSize(const StreamRead& read, std::uint64_t size);
+// The same reading in two halves: the header and room for all that the records can need; then on
+// into that room as far as end at least, a megabyte or more at a time, for a parse that takes
+// each step's records while their bytes are still in the cache. Returns all that is read.
+SetBytes StartSetOfSize(const StreamRead& read, std::uint64_t size);
+std::span<const std::uint8_t> ReadSetOn(SetBytes& set, const StreamRead& read, std::size_t end);
 // A stream: read as far as the header and at most recordLimit records go, and no further, since
 // what follows them belongs to the stream's next reader.
 SetBytes ReadSetFromStream(const StreamRead& read, std::size_t recordLimit = AllSetRecords);

@@ -353,9 +353,9 @@ std::uint64_t ReadsSoFar(std::string_view counter) {
   return 0;
 }
 
-// The probe's read of the magic and the count, then the header and the records at once, whatever
-// their number.
-TEST_F(PictureSetTest, ARegularFileIsReadInOneReadAfterTheHeader) {
+// The probe's read of the magic and the count, then the header, then the records a megabyte or so
+// at a time, whatever their number: these 1.8 MB in two reads.
+TEST_F(PictureSetTest, ARegularFileIsReadInStepsOfAMegabyteAfterTheHeader) {
   QepFile file;
   for (int p = 0; p < 2000; ++p) file.records.push_back(PatternRecord(30, 30, 1));
   file.trailing = {1, 2, 3};
@@ -363,7 +363,7 @@ TEST_F(PictureSetTest, ARegularFileIsReadInOneReadAfterTheHeader) {
   const std::uint64_t before = ReadsSoFar("syscr:");
   const std::uint64_t counting = ReadsSoFar("syscr:") - before;
   ProbeAndLoad();
-  EXPECT_EQ(ReadsSoFar("syscr:") - before - 2 * counting, 3u);
+  EXPECT_EQ(ReadsSoFar("syscr:") - before - 2 * counting, 4u);
   EXPECT_EQ(PictureCount, 2000);
 }
 

@@ -261,4 +261,40 @@ TEST(SetCodec, AFileOfKnownSizeIsReadInTwoReadsAndNoFurtherThanItsRecordsCanReac
   EXPECT_EQ(ReadSetOfSize(std::ref(refused), refused.bytes.size()).length, QepHeaderBytes);
 }
 
+// Records parsed as they are read give the parse of the bytes read at once, in few reads.
+TEST(SetCodec, ASetReadOnAsItIsParsedParsesAsIfReadWhole) {
+  QepFile file;
+  for (int p = 0; p < 3000; ++p) file.records.push_back(Linked(30, 30, p % 2 == 0 ? 1 : 200));
+  file.records.push_back(Linked(300, 2, 0));
+  file.trailing = {1, 2, 3};
+  const std::vector<std::uint8_t> set = QepBytes(file);
+
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;  // what the file holds when it is read
+  };
+  const std::vector<Case> cases = {
+      {"whole", set},
+      {"shrunk inside a record since its size was taken", Cut(set, set.size() - 700)},
+      {"shrunk inside a record header", Cut(set, QepHeaderBytes + 1000 * 907 + 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ByteSource source{c.bytes};
+    SetBytes read = StartSetOfSize(std::ref(source), set.size());
+    std::vector<std::size_t> taken;
+    const auto take = [&](std::size_t p, const SetRecord&) { taken.push_back(p); };
+    const ParsedSet parsed =
+        ParseSet(read.View(), set.size(), AllSetRecords, take,
+                 [&](std::size_t end) { return ReadSetOn(read, std::ref(source), end); });
+    const ParsedSet whole = ParseSet(c.bytes, set.size());
+    EXPECT_EQ(parsed.end, whole.end);
+    EXPECT_EQ(parsed.recordsEnd, whole.recordsEnd);
+    EXPECT_EQ(parsed.trailingBytes, whole.trailingBytes);
+    EXPECT_EQ(parsed.problems, whole.problems);
+    EXPECT_EQ(taken.size(), whole.set.records.size());
+    EXPECT_LE(source.calls, 2 + c.bytes.size() / (std::size_t{1} << 20) + 1);
+  }
+}
+
 }  // namespace
