@@ -160,8 +160,10 @@ private:
   std::optional<std::uint8_t> globalFree_;    // the first global index no changing pixel has
   bool anySeeThrough_ = false;
   bool anyUnchanged_ = false;
-  std::vector<std::uint8_t> indices_;
-  std::vector<std::uint8_t> orElse_;
+  // The rectangle in indices, unchanged pixels drawn again or see-through, for each numbering:
+  // the global one, a local one with the unchanged pixels' colours, one without. The ways that
+  // number alike share them.
+  std::array<std::array<std::vector<std::uint8_t>, 2>, 3> mapped_;
 };
 
 std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t most) {
@@ -193,37 +195,39 @@ std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t mo
   }
   if (needsTransparent) coding.transparent = transparent;
   const std::uint8_t t = transparent.value_or(0);
-  // What each kind of pixel becomes, and may become instead, looked up rather than worked out
-  // pixel by pixel: a frame is coded several ways. Only the rectangle's colours are looked up.
-  std::array<std::uint8_t, Unchanged + 0x100> first, other;
-  first[SeeThrough] = other[SeeThrough] = t;
+  // What each kind of pixel becomes, looked up rather than worked out pixel by pixel. Only the
+  // rectangle's colours are looked up.
+  std::array<std::array<std::uint8_t, Unchanged + 0x100>, 2> becomes;  // drawn, see-through
+  becomes[0][SeeThrough] = becomes[1][SeeThrough] = t;
   // The highest index used, known from the colours the rectangle has without a look at its pixels.
   std::uint8_t highest = anySeeThrough_ ? t : 0;
+  const bool hidesUnchanged = way.flexible || way.unchangedSeeThrough;
   for (const std::uint8_t c : colours) {
-    first[c] = other[c] = number[c];
-    first[Unchanged + c] = way.unchangedSeeThrough ? t : number[c];
-    other[Unchanged + c] =
-        !way.flexible ? first[Unchanged + c] : (first[Unchanged + c] == t ? number[c] : t);
+    becomes[0][c] = becomes[1][c] = number[c];
+    becomes[0][Unchanged + c] = number[c];
+    becomes[1][Unchanged + c] = t;
     if (changed_[c]) highest = std::max(highest, number[c]);
-    if (unchanged_[c]) highest = std::max({highest, first[Unchanged + c], other[Unchanged + c]});
+    if (unchanged_[c] && drawsUnchanged) highest = std::max(highest, number[c]);
+    if (unchanged_[c] && hidesUnchanged) highest = std::max(highest, t);
   }
-  const std::size_t size = pixels_.size();
-  const std::uint16_t* pixels = pixels_.data();
-  indices_.resize(size);
-  std::uint8_t* const indices = indices_.data();
-  for (std::size_t i = 0; i < size; ++i) indices[i] = first[pixels[i]];
-  orElse_.clear();
-  if (way.flexible) {
-    orElse_.resize(size);
-    std::uint8_t* const orElse = orElse_.data();
-    for (std::size_t i = 0; i < size; ++i) orElse[i] = other[pixels[i]];
-  }
+  std::array<std::vector<std::uint8_t>, 2>& mapped = mapped_[local ? (drawsUnchanged ? 1 : 2) : 0];
+  const auto indices = [&](bool seeThrough) -> const std::vector<std::uint8_t>& {
+    std::vector<std::uint8_t>& out = mapped[seeThrough];
+    if (out.empty()) {
+      out.resize(pixels_.size());
+      const std::array<std::uint8_t, Unchanged + 0x100>& to = becomes[seeThrough];
+      for (std::size_t i = 0; i < out.size(); ++i) out[i] = to[pixels_[i]];
+    }
+    return out;
+  };
   // Codes need only be wide enough for the indices used, not for the whole table.
   coding.codeBits = std::max(2, TableBits(std::size_t{highest} + 1));
   // The codes may take what the frame's other bytes leave.
   const std::size_t others = coding.Size();
   if (most < others) return std::nullopt;
-  coding.lzw = LzwEncode(indices_, coding.codeBits, orElse_, most - others);
+  const std::span<const std::uint8_t> orElse =
+      way.flexible ? indices(!way.unchangedSeeThrough) : std::span<const std::uint8_t>{};
+  coding.lzw = LzwEncode(indices(way.unchangedSeeThrough), coding.codeBits, orElse, most - others);
   if (coding.lzw.empty()) return std::nullopt;
   return coding;
 }
