@@ -341,11 +341,10 @@ Colours GlobalColours(const Rgb8Palette& palette, std::span<const GifFrame> fram
   return colours;
 }
 
-// The frames as a player shows them: entries of one colour become one index, so that a frame's
+// Leaves the frames as a player shows them: entries of one colour become one index, so that a frame's
 // changes are changes of colour, and a frame that shows what the one before shows only lengthens
 // it (up to the longest delay a frame can have).
-std::vector<GifFrame> ShownFrames(const Rgb8Palette& palette, std::span<const GifFrame> frames,
-                                  ColourZero zero) {
+void KeepShownFrames(const Rgb8Palette& palette, std::vector<GifFrame>& frames, ColourZero zero) {
   std::array<std::uint8_t, 256> first{};  // the first entry of each entry's colour
   for (std::size_t i = 0; i < 256; ++i) {
     first[i] = static_cast<std::uint8_t>(i);
@@ -360,28 +359,29 @@ std::vector<GifFrame> ShownFrames(const Rgb8Palette& palette, std::span<const Gi
   }
   const bool renumbered = std::ranges::any_of(
       first, [&](const std::uint8_t& f) { return f != &f - first.data(); });
-  std::vector<GifFrame> shown;
-  for (const GifFrame& frame : frames) {
-    std::vector<std::uint8_t> pixels = frame.pixels;
+  std::size_t shown = 0;
+  for (GifFrame& frame : frames) {
     if (renumbered) {
-      for (std::uint8_t& p : pixels) p = first[p];
+      for (std::uint8_t& p : frame.pixels) p = first[p];
     }
-    if (!shown.empty() && shown.back().pixels == pixels &&
-        shown.back().delay_cs <= std::numeric_limits<std::uint16_t>::max() - frame.delay_cs) {
-      shown.back().delay_cs = static_cast<std::uint16_t>(shown.back().delay_cs + frame.delay_cs);
+    GifFrame* const last = shown > 0 ? &frames[shown - 1] : nullptr;
+    if (last != nullptr && last->pixels == frame.pixels &&
+        last->delay_cs <= std::numeric_limits<std::uint16_t>::max() - frame.delay_cs) {
+      last->delay_cs = static_cast<std::uint16_t>(last->delay_cs + frame.delay_cs);
     } else {
-      shown.push_back({std::move(pixels), frame.delay_cs});
+      if (&frames[shown] != &frame) frames[shown] = std::move(frame);
+      ++shown;
     }
   }
-  return shown;
+  frames.resize(shown);
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodeAnimatedGif(std::uint16_t width, std::uint16_t height,
                                             const Rgb8Palette& palette,
-                                            std::span<const GifFrame> given, ColourZero zero) {
-  const std::vector<GifFrame> frames = ShownFrames(palette, given, zero);
+                                            std::vector<GifFrame> frames, ColourZero zero) {
+  KeepShownFrames(palette, frames, zero);
   const Colours colours = GlobalColours(palette, frames, zero);
   const bool zeroSeeThrough = zero == ColourZero::Transparent;
   const std::size_t count = frames.size();
