@@ -210,7 +210,8 @@ std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t mo
     if (unchanged_[c] && drawsUnchanged) highest = std::max(highest, number[c]);
     if (unchanged_[c] && hidesUnchanged) highest = std::max(highest, t);
   }
-  std::array<std::vector<std::uint8_t>, 2>& mapped = mapped_[local ? (drawsUnchanged ? 1 : 2) : 0];
+  std::array<std::vector<std::uint8_t>, 2>& mapped =
+      mapped_[local ? (drawsUnchanged ? 1 : 2) : 0];
   const auto indices = [&](bool seeThrough) -> const std::vector<std::uint8_t>& {
     std::vector<std::uint8_t>& out = mapped[seeThrough];
     if (out.empty()) {
@@ -341,9 +342,9 @@ Colours GlobalColours(const Rgb8Palette& palette, std::span<const GifFrame> fram
   return colours;
 }
 
-// Leaves the frames as a player shows them: entries of one colour become one index, so that a frame's
-// changes are changes of colour, and a frame that shows what the one before shows only lengthens
-// it (up to the longest delay a frame can have).
+// Leaves the frames as a player shows them: entries of one colour become one index, so that a
+// frame's changes are changes of colour, and a frame that shows what the one before shows only
+// lengthens it (up to the longest delay a frame can have).
 void KeepShownFrames(const Rgb8Palette& palette, std::vector<GifFrame>& frames, ColourZero zero) {
   std::array<std::uint8_t, 256> first{};  // the first entry of each entry's colour
   for (std::size_t i = 0; i < 256; ++i) {

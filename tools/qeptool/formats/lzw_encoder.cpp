@@ -147,7 +147,7 @@ private:
   }
   // Depth first, the index before its alternative; a pixel with one way only continues the
   // same walk rather than starting another, as most do. `code` is the string of the pixels from
-  // `at_` up to `next`; only where a walk ends can its string be the longest.
+  // `at_` to just before `next`; only where a walk ends can its string be the longest.
   void Walk(unsigned code, std::size_t next, std::uint8_t first) {
     const std::size_t size = indices_.size();
     for (; next < size && --budget_ >= 0; ++next) {
