@@ -81,8 +81,8 @@ std::vector<std::uint8_t> EncodeGif(DrawnChain& drawn, const ExportColours& colo
       frames.push_back({std::move(drawn.frames[kept.index]), kept.delay_cs});
     }
   }
-  return EncodeAnimatedGif(drawn.width, drawn.height, WidenPalette(colours.palette), frames,
-                           how.zero);
+  return EncodeAnimatedGif(drawn.width, drawn.height, WidenPalette(colours.palette),
+                           std::move(frames), how.zero);
 }
 
 std::vector<std::uint8_t> EncodeApng(DrawnChain& drawn, const ExportColours& colours,

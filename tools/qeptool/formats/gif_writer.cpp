@@ -160,8 +160,10 @@ private:
   std::optional<std::uint8_t> globalFree_;    // the first global index no changing pixel has
   bool anySeeThrough_ = false;
   bool anyUnchanged_ = false;
-  std::vector<std::uint8_t> indices_;
-  std::vector<std::uint8_t> orElse_;
+  // The rectangle in indices, unchanged pixels drawn again or see-through, for each numbering:
+  // the global one, a local one with the unchanged pixels' colours, one without. The ways that
+  // number alike share them.
+  std::array<std::array<std::vector<std::uint8_t>, 2>, 3> mapped_;
 };
 
 std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t most) {
@@ -193,37 +195,40 @@ std::optional<Coding> RectCoder::Code(const Way& way, bool local, std::size_t mo
   }
   if (needsTransparent) coding.transparent = transparent;
   const std::uint8_t t = transparent.value_or(0);
-  // What each kind of pixel becomes, and may become instead, looked up rather than worked out
-  // pixel by pixel: a frame is coded several ways. Only the rectangle's colours are looked up.
-  std::array<std::uint8_t, Unchanged + 0x100> first, other;
-  first[SeeThrough] = other[SeeThrough] = t;
+  // What each kind of pixel becomes, looked up rather than worked out pixel by pixel. Only the
+  // rectangle's colours are looked up.
+  std::array<std::array<std::uint8_t, Unchanged + 0x100>, 2> becomes;  // drawn, see-through
+  becomes[0][SeeThrough] = becomes[1][SeeThrough] = t;
   // The highest index used, known from the colours the rectangle has without a look at its pixels.
   std::uint8_t highest = anySeeThrough_ ? t : 0;
+  const bool hidesUnchanged = way.flexible || way.unchangedSeeThrough;
   for (const std::uint8_t c : colours) {
-    first[c] = other[c] = number[c];
-    first[Unchanged + c] = way.unchangedSeeThrough ? t : number[c];
-    other[Unchanged + c] =
-        !way.flexible ? first[Unchanged + c] : (first[Unchanged + c] == t ? number[c] : t);
+    becomes[0][c] = becomes[1][c] = number[c];
+    becomes[0][Unchanged + c] = number[c];
+    becomes[1][Unchanged + c] = t;
     if (changed_[c]) highest = std::max(highest, number[c]);
-    if (unchanged_[c]) highest = std::max({highest, first[Unchanged + c], other[Unchanged + c]});
+    if (unchanged_[c] && drawsUnchanged) highest = std::max(highest, number[c]);
+    if (unchanged_[c] && hidesUnchanged) highest = std::max(highest, t);
   }
-  const std::size_t size = pixels_.size();
-  const std::uint16_t* pixels = pixels_.data();
-  indices_.resize(size);
-  std::uint8_t* const indices = indices_.data();
-  for (std::size_t i = 0; i < size; ++i) indices[i] = first[pixels[i]];
-  orElse_.clear();
-  if (way.flexible) {
-    orElse_.resize(size);
-    std::uint8_t* const orElse = orElse_.data();
-    for (std::size_t i = 0; i < size; ++i) orElse[i] = other[pixels[i]];
-  }
+  std::array<std::vector<std::uint8_t>, 2>& mapped =
+      mapped_[local ? (drawsUnchanged ? 1 : 2) : 0];
+  const auto indices = [&](bool seeThrough) -> const std::vector<std::uint8_t>& {
+    std::vector<std::uint8_t>& out = mapped[seeThrough];
+    if (out.empty()) {
+      out.resize(pixels_.size());
+      const std::array<std::uint8_t, Unchanged + 0x100>& to = becomes[seeThrough];
+      for (std::size_t i = 0; i < out.size(); ++i) out[i] = to[pixels_[i]];
+    }
+    return out;
+  };
   // Codes need only be wide enough for the indices used, not for the whole table.
   coding.codeBits = std::max(2, TableBits(std::size_t{highest} + 1));
   // The codes may take what the frame's other bytes leave.
   const std::size_t others = coding.Size();
   if (most < others) return std::nullopt;
-  coding.lzw = LzwEncode(indices_, coding.codeBits, orElse_, most - others);
+  const std::span<const std::uint8_t> orElse =
+      way.flexible ? indices(!way.unchangedSeeThrough) : std::span<const std::uint8_t>{};
+  coding.lzw = LzwEncode(indices(way.unchangedSeeThrough), coding.codeBits, orElse, most - others);
   if (coding.lzw.empty()) return std::nullopt;
   return coding;
 }
@@ -337,11 +342,10 @@ Colours GlobalColours(const Rgb8Palette& palette, std::span<const GifFrame> fram
   return colours;
 }
 
-// The frames as a player shows them: entries of one colour become one index, so that a frame's
-// changes are changes of colour, and a frame that shows what the one before shows only lengthens
-// it (up to the longest delay a frame can have).
-std::vector<GifFrame> ShownFrames(const Rgb8Palette& palette, std::span<const GifFrame> frames,
-                                  ColourZero zero) {
+// Leaves the frames as a player shows them: entries of one colour become one index, so that a
+// frame's changes are changes of colour, and a frame that shows what the one before shows only
+// lengthens it (up to the longest delay a frame can have).
+void KeepShownFrames(const Rgb8Palette& palette, std::vector<GifFrame>& frames, ColourZero zero) {
   std::array<std::uint8_t, 256> first{};  // the first entry of each entry's colour
   for (std::size_t i = 0; i < 256; ++i) {
     first[i] = static_cast<std::uint8_t>(i);
@@ -356,28 +360,29 @@ std::vector<GifFrame> ShownFrames(const Rgb8Palette& palette, std::span<const Gi
   }
   const bool renumbered = std::ranges::any_of(
       first, [&](const std::uint8_t& f) { return f != &f - first.data(); });
-  std::vector<GifFrame> shown;
-  for (const GifFrame& frame : frames) {
-    std::vector<std::uint8_t> pixels = frame.pixels;
+  std::size_t shown = 0;
+  for (GifFrame& frame : frames) {
     if (renumbered) {
-      for (std::uint8_t& p : pixels) p = first[p];
+      for (std::uint8_t& p : frame.pixels) p = first[p];
     }
-    if (!shown.empty() && shown.back().pixels == pixels &&
-        shown.back().delay_cs <= std::numeric_limits<std::uint16_t>::max() - frame.delay_cs) {
-      shown.back().delay_cs = static_cast<std::uint16_t>(shown.back().delay_cs + frame.delay_cs);
+    GifFrame* const last = shown > 0 ? &frames[shown - 1] : nullptr;
+    if (last != nullptr && last->pixels == frame.pixels &&
+        last->delay_cs <= std::numeric_limits<std::uint16_t>::max() - frame.delay_cs) {
+      last->delay_cs = static_cast<std::uint16_t>(last->delay_cs + frame.delay_cs);
     } else {
-      shown.push_back({std::move(pixels), frame.delay_cs});
+      if (&frames[shown] != &frame) frames[shown] = std::move(frame);
+      ++shown;
     }
   }
-  return shown;
+  frames.resize(shown);
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodeAnimatedGif(std::uint16_t width, std::uint16_t height,
                                             const Rgb8Palette& palette,
-                                            std::span<const GifFrame> given, ColourZero zero) {
-  const std::vector<GifFrame> frames = ShownFrames(palette, given, zero);
+                                            std::vector<GifFrame> frames, ColourZero zero) {
+  KeepShownFrames(palette, frames, zero);
   const Colours colours = GlobalColours(palette, frames, zero);
   const bool zeroSeeThrough = zero == ColourZero::Transparent;
   const std::size_t count = frames.size();

@@ -3,7 +3,6 @@
 // only the rectangle that changed, with unchanged pixels see-through, in the smallest colour table
 // that holds it.
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "formats/palette_formats.h"
@@ -17,5 +16,5 @@ struct GifFrame {
 // show what is behind the image.
 std::vector<std::uint8_t> EncodeAnimatedGif(std::uint16_t width, std::uint16_t height,
                                             const Rgb8Palette& palette,
-                                            std::span<const GifFrame> frames,
+                                            std::vector<GifFrame> frames,
                                             ColourZero zero = ColourZero::Opaque);

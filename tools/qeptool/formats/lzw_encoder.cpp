@@ -145,13 +145,9 @@ private:
     return code == pendingPrefix_ && symbol == first ? static_cast<int>(pendingCode_)
                                                      : dictionary_.Find(code, symbol);
   }
-  void Record(int code, std::size_t next, std::uint8_t first) {
-    const std::size_t length = next + 1 - at_;
-    if (length > best_.length) best_ = {static_cast<unsigned>(code), length, first};
-  }
-
   // Depth first, the index before its alternative; a pixel with one way only continues the
-  // same walk rather than starting another, as most do.
+  // same walk rather than starting another, as most do. `code` is the string of the pixels from
+  // `at_` to just before `next`; only where a walk ends can its string be the longest.
   void Walk(unsigned code, std::size_t next, std::uint8_t first) {
     const std::size_t size = indices_.size();
     for (; next < size && --budget_ >= 0; ++next) {
@@ -159,16 +155,13 @@ private:
       const std::uint8_t other = orElse_[next];
       int longer = Longer(code, index, first);
       if (other != index) {
-        if (longer >= 0) {
-          Record(longer, next, first);
-          Walk(static_cast<unsigned>(longer), next + 1, first);
-        }
+        if (longer >= 0) Walk(static_cast<unsigned>(longer), next + 1, first);
         longer = Longer(code, other, first);
       }
-      if (longer < 0) return;
-      Record(longer, next, first);
+      if (longer < 0) break;
       code = static_cast<unsigned>(longer);
     }
+    if (next - at_ > best_.length) best_ = {code, next - at_, first};
   }
 
   Lookup dictionary_{};
